@@ -1,0 +1,100 @@
+// Syntax errors and parse results.
+#pragma once
+
+#include <cassert>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/tokens/tokens.h"
+
+namespace orvek {
+
+struct SyntaxMessage {
+  std::string text;
+  SourceSpan start;
+  SourceSpan end;
+};
+
+// One or more messages with spans. Never empty.
+class SyntaxError {
+ public:
+  SyntaxError(std::string text, SourceSpan span) : SyntaxError(std::move(text), span, span) {}
+  SyntaxError(std::string text, SourceSpan start, SourceSpan end) {
+    messages_.push_back({std::move(text), start, end});
+  }
+
+  [[nodiscard]] const std::vector<SyntaxMessage>& messages() const { return messages_; }
+  // Appends the messages of `other` after this error's own.
+  void combine(const SyntaxError& other) {
+    messages_.insert(messages_.end(), other.messages_.begin(), other.messages_.end());
+  }
+
+ private:
+  std::vector<SyntaxMessage> messages_;
+};
+
+// A message at one span.
+[[nodiscard]] inline SyntaxError new_syntax_error(std::string text, SourceSpan span) {
+  return SyntaxError(std::move(text), span);
+}
+
+// For each message, in order, `compile_error ! { "text" }`: the identifier and `!` at the
+// message's start span, the brace group and its string literal at its end span.
+[[nodiscard]] TokenSeq syntax_error_to_tokens(const SyntaxError& error);
+
+// A parsed value or the error that stopped the parse. Must be looked at.
+template <class T>
+class [[nodiscard]] Parsed {
+ public:
+  Parsed(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+  Parsed(SyntaxError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+
+  [[nodiscard]] bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  [[nodiscard]] T& value() & {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  [[nodiscard]] const T& value() const& {
+    assert(ok());
+    return std::get<0>(state_);
+  }
+  [[nodiscard]] T&& value() && {
+    assert(ok());
+    return std::get<0>(std::move(state_));
+  }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+
+  [[nodiscard]] const SyntaxError& error() const& {
+    assert(!ok());
+    return std::get<1>(state_);
+  }
+  [[nodiscard]] SyntaxError&& error() && {
+    assert(!ok());
+    return std::get<1>(std::move(state_));
+  }
+
+ private:
+  std::variant<T, SyntaxError> state_;
+};
+
+// A parse step that yields nothing but may fail.
+struct Unit {};
+using ParseStatus = Parsed<Unit>;
+
+// Early return of a failed parse from a function returning any `Parsed<U>`:
+//   ORVEK_TRY(auto name, parse_ident(reader));
+#define ORVEK_TRY_CONCAT_(a, b) a##b
+#define ORVEK_TRY_NAME_(line) ORVEK_TRY_CONCAT_(orvek_try_result_, line)
+#define ORVEK_TRY(decl, expr)                                                        \
+  auto ORVEK_TRY_NAME_(__LINE__) = (expr);                                           \
+  if (!ORVEK_TRY_NAME_(__LINE__).ok()) return std::move(ORVEK_TRY_NAME_(__LINE__)).error(); \
+  decl = std::move(ORVEK_TRY_NAME_(__LINE__)).value()
+
+}  // namespace orvek

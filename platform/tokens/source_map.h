@@ -1,0 +1,61 @@
+// Where spans come from in the command-line host and the tests: every location handle names a
+// byte range of one source file that the map holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/tokens/tokens.h"
+
+namespace orvek {
+
+struct SourceLocation {
+  std::uint32_t file = 0;  // index of the file in the map
+  std::uint32_t lo = 0;    // first byte
+  std::uint32_t hi = 0;    // one past the last byte
+};
+
+struct LineColumn {
+  std::uint32_t line = 1;    // 1-based
+  std::uint32_t column = 1;  // 1-based, counted in characters
+};
+
+// Holds source files and the location behind every handle it issued. Handle 0 means "no
+// location" and resolves to nothing.
+class SourceMap {
+ public:
+  SourceMap();
+
+  // Adds a file; returns its index. `path` may be empty for text that has no file.
+  std::uint32_t add_file(std::string path, std::string text);
+  [[nodiscard]] const std::string& file_path(std::uint32_t file) const;
+  [[nodiscard]] const std::string& file_text(std::uint32_t file) const;
+  [[nodiscard]] std::uint32_t file_count() const;
+
+  // A new handle for bytes [lo, hi) of `file`.
+  SpanHandle add_location(std::uint32_t file, std::uint32_t lo, std::uint32_t hi);
+  // A token span for bytes [lo, hi) of `file`.
+  SourceSpan add_span(std::uint32_t file, std::uint32_t lo, std::uint32_t hi);
+  // False for handle 0 and for handles this map did not issue.
+  [[nodiscard]] bool knows(SpanHandle handle) const;
+  [[nodiscard]] SourceLocation location(SpanHandle handle) const;
+
+  // The byte range a span covers: from its start location's first byte to its end location's
+  // last. A span whose two ends lie in different files resolves to its start location.
+  [[nodiscard]] SourceLocation resolve(SourceSpan span) const;
+  // Line and column of a byte offset in a file.
+  [[nodiscard]] LineColumn line_column(std::uint32_t file, std::uint32_t byte) const;
+
+ private:
+  struct File {
+    std::string path;
+    std::string text;
+    std::vector<std::uint32_t> line_starts;
+  };
+  std::vector<File> files_;
+  std::vector<SourceLocation> locations_;
+};
+
+}  // namespace orvek

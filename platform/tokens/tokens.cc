@@ -1,0 +1,142 @@
+#include "platform/tokens/tokens.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace orvek {
+
+char open_char(GroupDelimiter delimiter) {
+  switch (delimiter) {
+    case GroupDelimiter::Parenthesis: return '(';
+    case GroupDelimiter::Brace: return '{';
+    case GroupDelimiter::Bracket: return '[';
+    case GroupDelimiter::Invisible: return '\0';
+  }
+  return '\0';
+}
+
+char close_char(GroupDelimiter delimiter) {
+  switch (delimiter) {
+    case GroupDelimiter::Parenthesis: return ')';
+    case GroupDelimiter::Brace: return '}';
+    case GroupDelimiter::Bracket: return ']';
+    case GroupDelimiter::Invisible: return '\0';
+  }
+  return '\0';
+}
+
+std::string_view literal_kind_name(LiteralKind kind) {
+  switch (kind) {
+    case LiteralKind::Integer: return "integer";
+    case LiteralKind::Float: return "float";
+    case LiteralKind::Char: return "char";
+    case LiteralKind::Byte: return "byte";
+    case LiteralKind::Str: return "string";
+    case LiteralKind::RawStr: return "raw string";
+    case LiteralKind::ByteStr: return "byte string";
+    case LiteralKind::RawByteStr: return "raw byte string";
+    case LiteralKind::CStr: return "C string";
+    case LiteralKind::RawCStr: return "raw C string";
+  }
+  return "literal";
+}
+
+SourceSpan TokenNode::span() const {
+  return std::visit(
+      [](const auto& token) -> SourceSpan {
+        if constexpr (std::is_same_v<std::decay_t<decltype(token)>, DelimitedGroup>) {
+          return token.span();
+        } else {
+          return token.span;
+        }
+      },
+      value);
+}
+
+void TokenNode::set_span(SourceSpan span) {
+  std::visit(
+      [span](auto& token) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(token)>, DelimitedGroup>) {
+          token.open_span = span;
+          token.close_span = span;
+        } else {
+          token.span = span;
+        }
+      },
+      value);
+}
+
+TokenNode make_ident(std::string text, SourceSpan span, bool raw) {
+  return TokenNode{IdentToken{std::move(text), raw, span}};
+}
+
+TokenNode make_punct(char ch, PunctJoin join, SourceSpan span) {
+  return TokenNode{PunctToken{ch, join, span}};
+}
+
+TokenNode make_literal(LiteralKind kind, std::string text, std::uint32_t suffix_start,
+                       SourceSpan span) {
+  return TokenNode{LiteralToken{kind, std::move(text), suffix_start, span}};
+}
+
+TokenNode make_group(GroupDelimiter delimiter, TokenSeq inner, SourceSpan span) {
+  return make_group(delimiter, std::make_shared<const TokenSeq>(std::move(inner)), span, span);
+}
+
+TokenNode make_group(GroupDelimiter delimiter, SharedTokenSeq inner, SourceSpan open_span,
+                     SourceSpan close_span) {
+  return TokenNode{DelimitedGroup{delimiter, std::move(inner), open_span, close_span}};
+}
+
+TokenNode make_string_literal(std::string_view value, SourceSpan span) {
+  std::string text = "\"";
+  text.reserve(value.size() + 2);
+  for (unsigned char c : value) {
+    switch (c) {
+      case '"': text += "\\\""; break;
+      case '\\': text += "\\\\"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      case '\t': text += "\\t"; break;
+      case '\0': text += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[12];
+          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+          text += buf;
+        } else {
+          text += static_cast<char>(c);
+        }
+    }
+  }
+  text += '"';
+  const auto size = static_cast<std::uint32_t>(text.size());
+  return make_literal(LiteralKind::Str, std::move(text), size, span);
+}
+
+TokenNode make_integer_literal(std::uint64_t value, std::string_view suffix, SourceSpan span) {
+  std::string text = std::to_string(value);
+  const auto suffix_start = static_cast<std::uint32_t>(text.size());
+  text += suffix;
+  return make_literal(LiteralKind::Integer, std::move(text), suffix_start, span);
+}
+
+void concat_token_streams(TokenSeq& seq, const TokenSeq& tail) {
+  seq.insert(seq.end(), tail.begin(), tail.end());
+}
+
+bool is_reserved_word(std::string_view text) {
+  // Strict and reserved keywords of the 2021 edition, sorted for binary search.
+  static constexpr std::array<std::string_view, 51> kWords = {
+      "Self",   "abstract", "as",      "async", "await",    "become", "box",   "break",
+      "const",  "continue", "crate",   "do",    "dyn",      "else",   "enum",  "extern",
+      "false",  "final",    "fn",      "for",   "if",       "impl",   "in",    "let",
+      "loop",   "macro",    "match",   "mod",   "move",     "mut",    "override", "priv",
+      "pub",    "ref",      "return",  "self",  "static",   "struct", "super", "trait",
+      "true",   "try",      "type",    "typeof", "unsafe",  "unsized", "use",  "virtual",
+      "where",  "while",    "yield"};
+  return std::binary_search(kWords.begin(), kWords.end(), text);
+}
+
+}  // namespace orvek
