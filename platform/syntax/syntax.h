@@ -1,0 +1,125 @@
+// The syntax-tree library: the entry header of platform/syntax.
+//
+// Parsers read from a `TokenReader` and give a node or a `SyntaxError`; they never throw. A
+// node keeps the tokens it was read from (nodes.h). Messages follow one wording: "expected
+// identifier", "expected `:`", "expected curly braces", with "unexpected end of input, " in
+// front at the end of a group or of the whole input.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/syntax/error.h"
+#include "platform/syntax/nodes.h"
+#include "platform/syntax/reader.h"
+#include "platform/tokens/tokens.h"
+
+namespace orvek {
+
+// ----- items and their parts (item.cc, generics.cc, vis.cc) ---------------------------------
+
+// The whole input as one struct, enum or union item; leftovers give "unexpected token".
+[[nodiscard]] Parsed<DeriveTargetItem> parse_derive_target(const TokenSeq& input,
+                                                           SourceSpan call_site);
+[[nodiscard]] Parsed<DeriveTargetItem> parse_derive_item(TokenReader& reader);
+[[nodiscard]] Parsed<VisibilityNode> parse_visibility(TokenReader& reader);
+// `<...>` if present (no where clause).
+[[nodiscard]] Parsed<GenericsNode> parse_generics(TokenReader& reader);
+[[nodiscard]] Parsed<GenericParamNode> parse_generic_param(TokenReader& reader);
+// `where ...` if present, up to a `{`, `;` or `=` (or the end of the reader).
+[[nodiscard]] Parsed<std::optional<WhereClauseNode>> parse_where_clause(TokenReader& reader);
+[[nodiscard]] Parsed<WherePredicateNode> parse_where_predicate(TokenReader& reader);
+[[nodiscard]] Parsed<FieldNode> parse_named_field(TokenReader& reader);
+[[nodiscard]] Parsed<FieldNode> parse_unnamed_field(TokenReader& reader);
+
+// The lifetime parameters of `generics`, in declaration order.
+[[nodiscard]] std::vector<const GenericParamNode*> generic_lifetimes(const GenericsNode& generics);
+
+// ----- attributes (attr.cc) -----------------------------------------------------------------
+
+// Zero or more `#[...]` attributes (doc comments arrive as such); `#!` fails with
+// "expected square brackets" at the `!`.
+[[nodiscard]] Parsed<std::vector<AttributeNode>> parse_outer_attributes(TokenReader& reader);
+[[nodiscard]] Parsed<std::vector<AttributeNode>> parse_inner_attributes(TokenReader& reader);
+// The attribute read as a meta item: a path, `path(nested, ...)` or `path = literal`.
+[[nodiscard]] Parsed<AttrMeta> attribute_meta(const AttributeNode& attribute);
+[[nodiscard]] const PathNode& meta_path(const AttrMeta& meta);
+
+// ----- paths (path.cc) ----------------------------------------------------------------------
+
+enum class PathStyle : std::uint8_t {
+  Type,        // generic arguments without `::` (`Vec<T>`)
+  Expression,  // generic arguments only with a turbofish (`Vec::<T>`)
+  Module,      // no generic arguments (attributes, visibilities)
+};
+
+[[nodiscard]] Parsed<PathNode> parse_path(TokenReader& reader, PathStyle style);
+// True only for a path of exactly one identifier, without `::` or generic arguments.
+[[nodiscard]] bool path_is_ident(const PathNode& path, std::string_view text);
+// That identifier, or null for any other path.
+[[nodiscard]] const IdentToken* path_single_ident(const PathNode& path);
+// The path's token text with `::` between segments (`a::b::C`), generic arguments included.
+[[nodiscard]] std::string path_text(const PathNode& path);
+[[nodiscard]] Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader);
+[[nodiscard]] Parsed<LifetimeNode> parse_lifetime(TokenReader& reader);
+
+// ----- types (ty.cc) ------------------------------------------------------------------------
+
+[[nodiscard]] Parsed<TypeNode> parse_type(TokenReader& reader);
+// A type where no bare `+` bound list may follow (the type of a cast, a reference's referent).
+[[nodiscard]] Parsed<TypeNode> parse_type_no_bounds(TokenReader& reader);
+[[nodiscard]] Parsed<std::optional<ReturnTypeNode>> parse_return_type(TokenReader& reader);
+[[nodiscard]] Parsed<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader);
+// Calls `visit` on `type` and on every type nested in it (generic arguments, elements,
+// bounds, qualified self), depth first in source order.
+void for_each_nested_type(const TypeNode& type, const std::function<void(const TypeNode&)>& visit);
+
+// ----- literals (lit.cc) --------------------------------------------------------------------
+
+// A literal token, or `true` / `false`; a `-` before a number is not part of it.
+[[nodiscard]] Parsed<LiteralNode> parse_literal(TokenReader& reader);
+// A string literal (plain or raw), or "expected string literal".
+[[nodiscard]] Parsed<StrLiteralNode> parse_str_literal(TokenReader& reader);
+// The value of a string literal, escapes resolved.
+[[nodiscard]] std::string string_literal_value(const StrLiteralNode& literal);
+// The value of any string-like literal token (string, raw, byte, C strings), escapes resolved;
+// false when the token is not one or holds an invalid escape.
+[[nodiscard]] bool literal_string_value(const LiteralToken& token, std::string& value);
+// The value of an integer literal without its suffix; false when it exceeds 64 bits or the
+// token is of another kind.
+[[nodiscard]] bool literal_integer_value(const LiteralToken& token, std::uint64_t& value);
+
+// ----- expressions, patterns, statements (expr.cc, pat.cc, stmt.cc) --------------------------
+
+[[nodiscard]] Parsed<ExprNode> parse_expr(TokenReader& reader);
+// An expression that may not be a struct literal at the top (`if`, `while`, `match` heads).
+[[nodiscard]] Parsed<ExprNode> parse_expr_no_struct(TokenReader& reader);
+// A pattern with top-level `|` alternatives allowed.
+[[nodiscard]] Parsed<PatternNode> parse_pattern(TokenReader& reader);
+// A pattern without top-level alternatives (closure parameters).
+[[nodiscard]] Parsed<PatternNode> parse_pattern_single(TokenReader& reader);
+// A brace group whose content parses as statements.
+[[nodiscard]] Parsed<BlockNode> parse_block(TokenReader& reader);
+
+// ----- templates (template.cc) ---------------------------------------------------------------
+
+// Parses fixed source text (a generator's template) as one node, all tokens at `span`. The
+// text is known to parse; a failure is an internal fault and is returned as the error.
+[[nodiscard]] Parsed<GenericParamNode> parse_template_generic_param(std::string_view text,
+                                                                    SourceSpan span);
+[[nodiscard]] Parsed<WherePredicateNode> parse_template_where_predicate(std::string_view text,
+                                                                        SourceSpan span);
+[[nodiscard]] Parsed<TypeNode> parse_template_type(std::string_view text, SourceSpan span);
+[[nodiscard]] Parsed<PathNode> parse_template_path(std::string_view text, SourceSpan span);
+[[nodiscard]] Parsed<LifetimeNode> parse_template_lifetime(std::string_view text,
+                                                           SourceSpan span);
+[[nodiscard]] Parsed<GenericArgsNode> parse_template_generic_args(std::string_view text,
+                                                                  SourceSpan span);
+[[nodiscard]] Parsed<GenericArgNode> parse_template_generic_arg(std::string_view text,
+                                                                SourceSpan span);
+// Tokens read back as one outer attribute.
+[[nodiscard]] Parsed<AttributeNode> parse_attribute_tokens(const TokenSeq& tokens,
+                                                           SourceSpan call_site);
+
+}  // namespace orvek
