@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the library and orvek-expand, then expands the bundled example.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target orvek-expand orvek_macros
+exec build/default/tools/orvek-expand/orvek-expand examples/compiler_crate.rs
