@@ -3,11 +3,35 @@
 // A generator writes its output as template text:
 //   static const Template kDecode{"fn decode(__decoder: &mut #D) -> Self { #inner }"};
 //   return kDecode.expand(call.call_site(), {{"D", decoder_type}, {"inner", inner}});
-// `#name` takes a bound value; `#( ... )*` repeats its content once per element of the lists
-// bound to the names inside it (scalars repeat as they are), with the separator written before
-// the `*` (`#( ... ),*`) between the pieces. Repetitions nest. `#[` and `#!` are plain tokens.
-// The text is lexed once, at first use; every template token carries the span given to
-// `expand`, and interpolated tokens keep their own spans.
+// The text is lexed once, at first use (thread-safe), and compiled; an expansion is linear in
+// the template and the values it splices.
+//
+// Template forms:
+// - `#name` splices the token sequence bound to `name`, every token with its own span.
+// - `#( ... )*` repeats its content; `#( ... ),*` and `#( ... ) => *` put the separator (one
+//   punctuation character, or a joint run such as `=>`, its last character alone) between the
+//   pieces. A separator cannot contain `*`. Repetitions nest, and groups inside them are fine.
+// - Every other token is copied with the span given to `expand`, its jointness as lexed (so
+//   `'a` stays a joint `'` and `a`); groups are rebuilt around their expanded content with
+//   that span on both delimiters. `#[`, `#!`, `#{` and `#` before anything but an identifier
+//   or `(` are plain tokens.
+//
+// Repetition: a `#( ... )*` is driven by every name used inside it, in nested repetitions
+// too, whose value at that point is a list: iteration i gives each such name its i-th
+// element, and a name bound to a token sequence stays the same in every iteration. So with
+// `#( #a : #( #b ),* ; )*`, `a` a list of N and `b` a list of N lists, the outer repetition
+// walks both and the inner one walks `b`'s i-th list. A flat list used only in a nested
+// repetition therefore drives the outer one; to repeat the same items in every outer
+// iteration, bind them as one token sequence instead.
+//
+// Templates are fixed texts, so these are programmer errors, not input errors: an unbound
+// name, a name bound twice, a list spliced outside a repetition, a repetition with no list to
+// drive it, driving lists of different lengths, `#( ... )` without `*`, and a template that
+// does not lex. A debug build prints the template and the fault and aborts; a release build
+// splices nothing for the faulty hole or repetition, runs a mismatched repetition to its
+// shortest list, takes the later of two bindings, and treats a `#( ... )` without `*` as plain
+// tokens. Every name the template uses must be bound, even one in a repetition that runs no
+// time; a binding whose name the template does not use is ignored.
 #pragma once
 
 #include <initializer_list>
@@ -26,10 +50,10 @@ namespace orvek {
 class QuoteValue {
  public:
   QuoteValue() = default;
-  QuoteValue(TokenSeq tokens);           // NOLINT: implicit by design
-  QuoteValue(const TokenNode& token);    // NOLINT
-  QuoteValue(const IdentToken& ident);   // NOLINT
-  QuoteValue(const LiteralToken& literal);  // NOLINT
+  QuoteValue(TokenSeq tokens);               // NOLINT: implicit by design
+  QuoteValue(const TokenNode& token);        // NOLINT
+  QuoteValue(const IdentToken& ident);       // NOLINT
+  QuoteValue(const LiteralToken& literal);   // NOLINT
   QuoteValue(std::vector<QuoteValue> list);  // NOLINT
   // Any syntax node: its tokens as written.
   template <class Node, class = decltype(std::declval<const Node&>().tokens.append_to(
@@ -75,10 +99,12 @@ class Template {
   Template& operator=(const Template&) = delete;
 
   // The template with its names bound; every template token spanned `span`.
-  [[nodiscard]] TokenSeq expand(SourceSpan span, std::initializer_list<QuoteBinding> bindings) const;
+  [[nodiscard]] TokenSeq expand(SourceSpan span,
+                                std::initializer_list<QuoteBinding> bindings) const;
   [[nodiscard]] TokenSeq expand(SourceSpan span, const std::vector<QuoteBinding>& bindings) const;
   // The same, appended to `out`.
-  void expand_into(TokenSeq& out, SourceSpan span, std::initializer_list<QuoteBinding> bindings) const;
+  void expand_into(TokenSeq& out, SourceSpan span,
+                   std::initializer_list<QuoteBinding> bindings) const;
   void expand_into(TokenSeq& out, SourceSpan span, const std::vector<QuoteBinding>& bindings) const;
 
  private:
@@ -90,6 +116,7 @@ class Template {
 
 // ----- explicit appenders, for tokens whose span or form a template cannot give ----------------
 
+// An identifier; `r#text` gives a raw one.
 void append_ident_token(TokenSeq& out, std::string_view text, SourceSpan span);
 // Punctuation `op` ("::", "=>", ",", "$"), every character but the last joint to the next.
 void append_punct_token(TokenSeq& out, std::string_view op, SourceSpan span);
@@ -99,9 +126,9 @@ void append_group_token(TokenSeq& out, GroupDelimiter delimiter, TokenSeq inner,
 // A group whose delimiters carry different spans.
 void append_group_token_spanned(TokenSeq& out, GroupDelimiter delimiter, TokenSeq inner,
                                 SourceSpan open_span, SourceSpan close_span);
-// `text` lexed (it must lex), every token spanned `span`.
+// `text` lexed (it must lex; otherwise a fault as for a template), every token spanned `span`.
 void append_lexed_text(TokenSeq& out, std::string_view text, SourceSpan span);
-// `'name`: a joint `'` and the identifier.
+// `'name`: a joint `'` and the identifier; `name` may be given with or without its `'`.
 void append_lifetime_token(TokenSeq& out, std::string_view name, SourceSpan span);
 void append_underscore_token(TokenSeq& out, SourceSpan span);
 void interpolate_token_stream(TokenSeq& out, const TokenSeq& tokens);
@@ -113,7 +140,8 @@ void interpolate_integer_literal(TokenSeq& out, std::uint64_t value, std::string
                                  SourceSpan span);
 
 // An identifier from formatted text, such as `make_formatted_ident("{}_subdiag", name)` giving
-// `name_subdiag` with the span of `name`.
+// `name_subdiag` with the span of `name`. Every `{}` is replaced; the result is raw only when
+// `ident` is raw and the result is a reserved word.
 [[nodiscard]] IdentToken make_formatted_ident(std::string_view format, const IdentToken& ident);
 
 }  // namespace orvek
