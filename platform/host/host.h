@@ -2,11 +2,17 @@
 //
 // Each macro call gets a `MacroCall`: the call site, identifier making, diagnostics, and the
 // files behind spans. The host (command-line tool or compiler bridge) implements it.
+//
+// Beside it: abi.h, the C interface through which a host loads the library and calls an entry
+// (its wire format in wire.h, both of its ends in C++ in abi_call.h); source_map_call.h, the
+// `MacroCall` of the hosts that keep their sources in a `SourceMap`; compile_errors.h, the
+// `compile_error!` invocations that a host finds in an output.
 #pragma once
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/tokens/tokens.h"
@@ -44,6 +50,8 @@ class MacroCall {
   [[nodiscard]] virtual std::optional<SourceFileId> span_source_file(SourceSpan span) const = 0;
   // That file's path on disk, if it has one.
   [[nodiscard]] virtual std::optional<std::string> source_file_path(SourceFileId file) const = 0;
+  // Writes `text` to the compiler's standard error stream (the process's own by default).
+  virtual void print_to_stderr(std::string_view text);
 
   // An identifier token with the given text and span (the call site when none is given).
   [[nodiscard]] IdentToken new_ident(std::string text) const;

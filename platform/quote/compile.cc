@@ -15,6 +15,17 @@ bool is_punct(const TokenNode& token, char ch) {
   return punct && punct->ch == ch;
 }
 
+// A punctuation character written just before `#name` or `#( ... )` is lexed joint to the `#`;
+// it must stand alone, or `From<#Name>` would print as `From<Idx` with a joint `<`.
+void separate_last_punct(CompiledSeq& seq) {
+  if (seq.pieces.empty()) return;
+  auto* run = std::get_if<TokenRun>(&seq.pieces.back().value);
+  if (!run || run->tokens.empty()) return;
+  if (auto* punct = std::get_if<PunctToken>(&run->tokens.back().value)) {
+    punct->join = PunctJoin::Alone;
+  }
+}
+
 void collect_names(const CompiledSeq& seq, std::vector<std::uint32_t>& out) {
   for (const Piece& piece : seq.pieces) {
     if (const auto* hole = std::get_if<Hole>(&piece.value)) {
@@ -39,6 +50,7 @@ class Compiler {
       const TokenNode* next = i + 1 < size ? &tokens[i + 1] : nullptr;
       if (next && is_punct(token, '#')) {
         if (const IdentToken* ident = next->ident()) {
+          separate_last_punct(seq);
           seq.pieces.push_back(Piece{Hole{intern(ident->text)}});
           ++i;
           continue;
@@ -46,6 +58,7 @@ class Compiler {
         const DelimitedGroup* group = next->group();
         if (group && group->delimiter == GroupDelimiter::Parenthesis) {
           if (std::size_t end = repetition_end(tokens, i + 2)) {
+            separate_last_punct(seq);
             seq.pieces.push_back(Piece{repetition(*group, tokens, i + 2, end)});
             i = end;
             continue;

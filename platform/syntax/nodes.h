@@ -119,7 +119,8 @@ struct TypeNode {
   } kind = Kind::Path;
 
   // Path: the qualified self of `<T as Trait>::X` (null without one), where `qself_position`
-  // counts the leading segments of `path` that belong to the trait.
+  // counts the leading segments of `path` that belong to the trait; the path's tokens are then
+  // the whole `<T as Trait>::X`.
   std::shared_ptr<const TypeNode> qself;
   std::uint32_t qself_position = 0;
   std::optional<PathNode> path;
@@ -138,37 +139,6 @@ struct TypeNode {
 struct ReturnTypeNode {
   TokenSlice tokens;  // `->` and the type
   TypeNode type;
-};
-
-// ----- expressions, patterns, blocks --------------------------------------------------------
-
-struct BlockNode {
-  TokenSlice tokens;  // the brace group (with `unsafe` / labels only where an ExprNode says so)
-  DelimitedGroup group;
-};
-
-struct ExprNode {
-  TokenSlice tokens;
-  enum class Kind : std::uint8_t {
-    Literal, Path, Call, MethodCall, Field, Index, Unary, Binary, Assign, CompoundAssign, Cast,
-    Range, Closure, Block, If, Match, While, Loop, ForLoop, Struct, Array, Repeat, Tuple, Paren,
-    Macro, Try, Reference, Return, Break, Continue, Let, Await, Async, Const, Unsafe, Group,
-    Underscore, Yield
-  } kind = Kind::Literal;
-  std::vector<ExprNode> children;        // operands and sub-expressions in source order
-  std::optional<LiteralNode> literal;    // Literal
-  std::optional<PathNode> path;          // Path, Struct
-  std::optional<MacroCallNode> macro;    // Macro
-};
-
-struct PatternNode {
-  TokenSlice tokens;
-  enum class Kind : std::uint8_t {
-    Ident, Wild, Rest, Literal, Range, Path, Tuple, TupleStruct, Struct, Slice, Reference, Or,
-    Macro, Paren, Group
-  } kind = Kind::Wild;
-  std::optional<IdentToken> ident;       // Ident: `ref mut name @ sub`
-  std::vector<PatternNode> children;
 };
 
 // ----- attributes ---------------------------------------------------------------------------
@@ -200,6 +170,167 @@ struct AttrMeta {
   DelimitedGroup group;              // List: the group around the nested items
   SeparatedList<NestedArg> nested;   // List
   std::optional<LiteralNode> value;  // NameValue
+};
+
+// ----- expressions, patterns, statements, blocks ---------------------------------------------
+
+// The operators of unary, reference, binary, compound-assignment and range expressions (range
+// patterns use the three range forms). `expr_op_spelling` (syntax.h) gives each one's text.
+// clang-format off
+enum class ExprOp : std::uint8_t {
+  None,
+  Neg, Not, Deref,                       // -  !  *
+  Ref, RefMut, RawConst, RawMut,         // &  &mut  &raw const  &raw mut
+  Mul, Div, Rem, Add, Sub, Shl, Shr,     // *  /  %  +  -  <<  >>
+  BitAnd, BitXor, BitOr,                 // &  ^  |
+  Eq, Ne, Lt, Le, Gt, Ge,                // ==  !=  <  <=  >  >=
+  And, Or,                               // &&  ||
+  MulAssign, DivAssign, RemAssign, AddAssign, SubAssign, ShlAssign, ShrAssign,
+  BitAndAssign, BitXorAssign, BitOrAssign,  // *=  /=  %=  +=  -=  <<=  >>=  &=  ^=  |=
+  RangeHalfOpen, RangeClosed, RangeDots,    // ..  ..=  ...
+};
+// clang-format on
+
+// A field of a struct or tuple value: a name, or a tuple index such as `0`.
+using MemberToken = std::variant<IdentToken, LiteralToken>;
+
+struct StmtNode;
+
+struct BlockNode {
+  TokenSlice tokens;  // the brace group (with `unsafe` / labels only where an ExprNode says so)
+  DelimitedGroup group;
+  std::vector<AttributeNode> attrs;  // inner attributes `#![...]` at the start
+  std::vector<StmtNode> stmts;
+};
+
+struct ExprNode;
+struct FieldPatternNode;
+
+struct PatternNode {
+  TokenSlice tokens;
+  enum class Kind : std::uint8_t {
+    Ident, Wild, Rest, Literal, Range, Path, Tuple, TupleStruct, Struct, Slice, Reference, Or,
+    Macro, Paren, Group, Const
+  } kind = Kind::Wild;
+  std::optional<IdentToken> ident;       // Ident: `ref mut name @ sub`
+  // Ident: the subpattern after `@`; Range: the ends written (see `range_has_start`); Tuple,
+  // TupleStruct, Slice, Or: the elements; Reference, Paren, Group: the one inside.
+  std::vector<PatternNode> children;
+  bool by_ref = false;    // Ident: `ref`
+  bool mutable_ = false;  // Ident: `mut`; Reference: `&mut`
+  // Literal: the literal or its negation (`-1`) as an expression; Path, TupleStruct, Struct:
+  // the path as a Path expression (qualified `<T as Trait>::C` included); Const: the block.
+  std::shared_ptr<const ExprNode> expr;
+  ExprOp range_limits = ExprOp::None;  // Range: RangeHalfOpen, RangeClosed or RangeDots
+  bool range_has_start = false;        // Range: children[0] is the start
+  std::optional<MacroCallNode> macro;  // Macro
+  std::vector<FieldPatternNode> fields;  // Struct
+  bool rest = false;                     // Struct: ends with `..`
+};
+
+// `name: pattern`, `0: pattern` or the shorthand `ref mut name` of a struct pattern.
+struct FieldPatternNode {
+  TokenSlice tokens;
+  std::vector<AttributeNode> attrs;
+  MemberToken member;
+  PatternNode pattern;  // a shorthand's pattern is its binding
+  bool shorthand = false;
+};
+
+// A closure parameter: `pattern` or `pattern: Type`.
+struct ClosureParamNode {
+  TokenSlice tokens;
+  std::vector<AttributeNode> attrs;
+  PatternNode pattern;
+  std::shared_ptr<const TypeNode> type;  // null without `: Type`
+};
+
+struct MatchArmNode;
+struct FieldValueNode;
+
+struct ExprNode {
+  TokenSlice tokens;
+  enum class Kind : std::uint8_t {
+    Literal, Path, Call, MethodCall, Field, Index, Unary, Binary, Assign, CompoundAssign, Cast,
+    Range, Closure, Block, If, Match, While, Loop, ForLoop, Struct, Array, Repeat, Tuple, Paren,
+    Macro, Try, Reference, Return, Break, Continue, Let, Await, Async, Const, Unsafe, Group,
+    Underscore, Yield
+  } kind = Kind::Literal;
+  // Operands and sub-expressions in source order: Call: the callee, then the arguments;
+  // MethodCall: the receiver, then the arguments; If: the condition and the `else` branch (an
+  // If or a Block) if any; While: the condition; ForLoop: the iterated expression; Match: the
+  // scrutinee; Let: the scrutinee; Closure: the body; Struct: the base after `..` if any;
+  // Range: the ends written (see `range_has_start`).
+  std::vector<ExprNode> children;
+  std::optional<LiteralNode> literal;    // Literal
+  std::optional<PathNode> path;          // Path, Struct
+  std::optional<MacroCallNode> macro;    // Macro
+
+  std::vector<AttributeNode> attrs;  // outer attributes written before the expression
+  ExprOp op = ExprOp::None;          // Unary, Reference, Binary, CompoundAssign, Range
+  bool range_has_start = false;      // Range: children[0] is the start
+  bool move_ = false;                // Closure, Async: `move`
+  bool async_ = false;               // Closure: `async`
+  // Path, Struct: the qualified self of `<T as Trait>::f` (null without one), where
+  // `qself_position` counts the leading segments of `path` that belong to the trait.
+  std::shared_ptr<const TypeNode> qself;
+  std::uint32_t qself_position = 0;
+  std::optional<MemberToken> member;                  // Field, MethodCall: the name or index
+  std::shared_ptr<const GenericArgsNode> turbofish;   // MethodCall: `x.f::<T>()`, else null
+  std::shared_ptr<const TypeNode> type;  // Cast: the type; Closure: the return type, else null
+  std::shared_ptr<const LifetimeNode> label;  // Block, Loop, While, ForLoop, Break, Continue
+  // Block, Unsafe, Async, Const, Loop, While, ForLoop: the body; If: the `then` branch.
+  std::shared_ptr<const BlockNode> block;
+  std::vector<PatternNode> patterns;      // Let, ForLoop: the one pattern
+  std::vector<ClosureParamNode> params;   // Closure
+  std::vector<MatchArmNode> arms;         // Match
+  std::vector<FieldValueNode> fields;     // Struct
+  bool rest = false;                      // Struct: `..` (with or without a base)
+
+  ExprNode() = default;
+  ExprNode(const ExprNode&) = default;
+  ExprNode(ExprNode&&) = default;
+  ExprNode& operator=(const ExprNode&) = default;
+  ExprNode& operator=(ExprNode&&) = default;
+  // Operator and postfix chains (`a + b + ...`, `x.f().g()...`) nest as deep as they are long;
+  // this takes `children` apart in a loop, not by recursing once per link (expr.cc).
+  ~ExprNode();
+};
+
+// `pattern if guard => body,` in a match.
+struct MatchArmNode {
+  TokenSlice tokens;  // attributes to the comma, if any
+  std::vector<AttributeNode> attrs;
+  PatternNode pattern;
+  std::optional<ExprNode> guard;
+  ExprNode body;
+};
+
+// `name: value`, `0: value` or the shorthand `name` of a struct literal.
+struct FieldValueNode {
+  TokenSlice tokens;
+  std::vector<AttributeNode> attrs;
+  MemberToken member;
+  ExprNode value;  // a shorthand's value is the path of its name
+  bool shorthand = false;
+};
+
+// One statement of a block.
+struct StmtNode {
+  TokenSlice tokens;  // attributes and the `;` included
+  enum class Kind : std::uint8_t {
+    Let,    // let pattern: Type = init else { ... };
+    Item,   // fn, struct, use, impl, macro_rules! ... (kept as tokens only)
+    Expr,   // an expression, with or without `;`
+    Macro,  // a macro call standing alone: m!(...); or m! { ... }
+    Empty,  // ;
+  } kind = Kind::Empty;
+  std::vector<AttributeNode> attrs;      // Let, Item (an expression keeps its own)
+  std::optional<PatternNode> pattern;    // Let
+  std::shared_ptr<const TypeNode> type;  // Let: `: Type`, else null
+  std::optional<ExprNode> expr;          // Let: the initializer; Expr, Macro: the expression
+  std::optional<BlockNode> else_block;   // Let: `else { ... }`
+  bool semi = false;                     // Expr, Macro: ends with `;`
 };
 
 // ----- visibility, generics, fields, items ---------------------------------------------------

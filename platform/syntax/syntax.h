@@ -59,10 +59,18 @@ enum class PathStyle : std::uint8_t {
 [[nodiscard]] bool path_is_ident(const PathNode& path, std::string_view text);
 // That identifier, or null for any other path.
 [[nodiscard]] const IdentToken* path_single_ident(const PathNode& path);
-// The path's token text with `::` between segments (`a::b::C`), generic arguments included.
+// The segments' identifiers joined by `::`, with a leading `::` when the path has one
+// (`::a::b::C`); generic arguments are not written.
 [[nodiscard]] std::string path_text(const PathNode& path);
+// `<...>`, or `::<...>` (a turbofish).
 [[nodiscard]] Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader);
+// One argument of an angle-bracketed list: a lifetime, a type, a constant (a literal, `-` and
+// a literal, a block), a binding `Item = T` or a constraint `Item: Bound`.
+[[nodiscard]] Parsed<GenericArgNode> parse_generic_arg(TokenReader& reader);
 [[nodiscard]] Parsed<LifetimeNode> parse_lifetime(TokenReader& reader);
+// `<T as Trait>::rest` or `<T>::rest`, the reader at `<`: a path type with its qualified self
+// (TypeNode::qself); `style` says how the segments after `>::` take generic arguments.
+[[nodiscard]] Parsed<TypeNode> parse_qualified_path(TokenReader& reader, PathStyle style);
 
 // ----- types (ty.cc) ------------------------------------------------------------------------
 
@@ -101,6 +109,8 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
 [[nodiscard]] Parsed<PatternNode> parse_pattern_single(TokenReader& reader);
 // A brace group whose content parses as statements.
 [[nodiscard]] Parsed<BlockNode> parse_block(TokenReader& reader);
+// The operator as written (`+`, `&mut`, `..=`); empty for ExprOp::None.
+[[nodiscard]] std::string_view expr_op_spelling(ExprOp op);
 
 // ----- templates (template.cc) ---------------------------------------------------------------
 

@@ -16,18 +16,36 @@ struct LexError {
 };
 
 struct LexResult {
-  TokenSeq tokens;              // complete only when `errors` is empty
+  TokenSeq tokens;               // complete only when `errors` is empty
   std::vector<LexError> errors;  // in source order
 
   [[nodiscard]] bool ok() const { return errors.empty(); }
 };
 
-// Lexes the whole text of `file` in `map`; every token's span is a new location in the map.
-// Doc comments become `#[doc = r"..."]` / `#![doc = r"..."]` attributes, other comments are
-// dropped, and a leading shebang line is skipped.
+// How text becomes tokens, as the compiler hands them to a procedural macro:
+// - Each punctuation character is one `PunctToken`, joint when the next token is punctuation
+//   that follows it directly (`::` is `:` joint, `:` alone); a group, a literal, an
+//   identifier, a lifetime, a comment or white space after it leaves it alone (`&'a` gives
+//   `&` alone).
+// - A lifetime or label `'a` (also `'r#a`) is a joint `'` and an identifier; `'a'` is a char.
+// - A literal's text is the literal as written, its suffix (an identifier directly after it)
+//   included; "\r\n" inside it reads as "\n". `1.` is a float, `1..2` and `1.foo` start with
+//   the integer `1`, and `x.0.1` holds the float `0.1`, as the compiler's lexer has it.
+// - `/// text`, `/** text */` become `#[doc = r"text"]`, `//! text`, `/*! text */` become
+//   `#![doc = r"text"]`, the raw string with as many `#`s as the text needs and every token
+//   spanned by the comment; `////`, `/***` and `/**/` are plain comments, which are dropped.
+//   Block comments nest.
+// - Groups nest at most 256 deep; past that the lexer stops with an error.
+// Faults (unterminated literals and comments, bad escapes, stray characters, unbalanced
+// delimiters, invalid UTF-8, ...) are reported with the compiler's wording and lexing goes on
+// past them; the tokens are then incomplete.
+
+// Lexes the whole text of `file` in `map`; every token's span is a new location in the map (a
+// group's two delimiters one each). A leading byte order mark and shebang line are skipped.
 [[nodiscard]] LexResult lex_file(SourceMap& map, std::uint32_t file);
 
-// Lexes `text` as a fragment: the same rules, with every token spanned `span` (no shebang).
+// Lexes `text` as a fragment: the same rules, with every token spanned `span` (no shebang or
+// byte order mark is skipped).
 // Templates and `append_lexed_text` use it.
 [[nodiscard]] LexResult lex_fragment(std::string_view text, SourceSpan span);
 

@@ -7,9 +7,16 @@
 
 namespace orvek {
 
-// Renders tokens as the compiler's display of a token stream does: tokens separated by one
-// space, except after a joint punctuation character (`'a`, `::`, `=>` stay together), groups as
-// their delimiters around their content (an invisible group prints its content alone).
+// Renders tokens as text, in order:
+// - tokens are separated by one space, except that nothing follows a joint punctuation
+//   character (`'a`, `::`, `=>`, `->` stay together) unless a joint `/` is followed by `/` or
+//   `*`, which would open a comment;
+// - a group is its opening delimiter, a space, its content, a space and its closing delimiter
+//   (`( a , b )`), an empty group just its two delimiters (`()`), and an invisible group its
+//   content alone;
+// - an identifier is its text (`r#` first when raw), a literal its text as written.
+// So `f(a, b).0` prints as `f ( a , b ) . 0` and `&'a T` as `& 'a T` (the lexer makes `&` alone
+// before a lifetime); lexing the printed text of lexed tokens gives the same tokens again.
 [[nodiscard]] std::string print_tokens(const TokenSeq& tokens);
 [[nodiscard]] std::string print_token(const TokenNode& token);
 

@@ -38,6 +38,8 @@ class SourceMap {
   SpanHandle add_location(std::uint32_t file, std::uint32_t lo, std::uint32_t hi);
   // A token span for bytes [lo, hi) of `file`.
   SourceSpan add_span(std::uint32_t file, std::uint32_t lo, std::uint32_t hi);
+  // Makes room for `count` more locations, as a lexer does before it lexes a file.
+  void reserve_locations(std::size_t count) { locations_.reserve(locations_.size() + count); }
   // False for handle 0 and for handles this map did not issue.
   [[nodiscard]] bool knows(SpanHandle handle) const;
   [[nodiscard]] SourceLocation location(SpanHandle handle) const;

@@ -44,7 +44,9 @@ TEST(TemplateTest, HolesAndPlainTokens) {
       // `#` before anything but an identifier or `(` stays a token; `##x` is `#` and a hole.
       {"#[inline] #![allow(x)] # 1 #{a} ##x #",
        {{"x", lexed("y", 1)}},
-       "# [ inline ] #! [ allow ( x ) ] # 1 # { a } #y@1 #"},
+       "# [ inline ] #! [ allow ( x ) ] # 1 # { a } # y@1 #"},
+      // Punctuation written just before a hole stands alone, so `<` does not glue to `Idx`.
+      {"From<#t> ::#t", {{"t", lexed("Idx", 1)}}, "From < Idx@1 > :: Idx@1"},
       {"T: 'a + Copy", {}, "T : 'a + Copy"},
       // Groups are rebuilt around holes at any depth; a value may be spliced twice.
       {"{ ( #x ) [ #x, 0 ] }", {{"x", lexed("a.b", 1)}}, "{ ( a@1 .@1 b@1 ) [ a@1 .@1 b@1 , 0 ] }"},
@@ -94,7 +96,7 @@ TEST(TemplateTest, Repetitions) {
        "a@1 = 1@5 ; b@2 = 2@6 ;"},
       {"match self { #( Self::#v(..) => #n, )* }",
        {{"v", idents({"A", "B"}, 1)}, {"n", idents({"0", "1"}, 3)}},
-       "match self { Self ::A@1 ( .. ) => 0@3 , Self ::B@2 ( .. ) => 1@4 , }"},
+       "match self { Self :: A@1 ( .. ) => 0@3 , Self :: B@2 ( .. ) => 1@4 , }"},
   });
 }
 

@@ -1,0 +1,251 @@
+//! Token streams to and from the wire buffers of abi.h. The input's spans go into the call's
+//! `SpanTable` as handles; the output's handles come back as the compiler's spans.
+
+use std::str::FromStr;
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+
+use crate::abi::{OrvekSpan, ORVEK_WIRE_MAX_DEPTH, ORVEK_WIRE_VERSION};
+use crate::literal::{classify, LiteralKind};
+use crate::spans::SpanTable;
+
+const MAGIC: &[u8; 4] = b"OVKT";
+const TAG_GROUP: u8 = 0;
+const TAG_IDENT: u8 = 1;
+const TAG_PUNCT: u8 = 2;
+const TAG_LITERAL: u8 = 3;
+const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
+
+/// The wire buffer of `stream`, each span recorded in `spans`.
+pub fn encode(stream: TokenStream, spans: &mut SpanTable) -> Vec<u8> {
+    let mut writer = Writer { bytes: Vec::with_capacity(4096), spans };
+    writer.bytes.extend_from_slice(MAGIC);
+    writer.u32(ORVEK_WIRE_VERSION);
+    writer.stream(stream, 0);
+    writer.bytes
+}
+
+struct Writer<'a> {
+    bytes: Vec<u8>,
+    spans: &'a mut SpanTable,
+}
+
+impl Writer<'_> {
+    fn u32(&mut self, value: u32) {
+        self.bytes.extend_from_slice(&value.to_le_bytes());
+    }
+
+    fn span(&mut self, span: Span) {
+        let span = self.spans.token(span);
+        self.u32(span.start);
+        self.u32(span.end);
+    }
+
+    fn string(&mut self, text: &str) {
+        self.u32(u32::try_from(text.len()).expect("a token shorter than 4 GiB"));
+        self.bytes.extend_from_slice(text.as_bytes());
+    }
+
+    fn stream(&mut self, stream: TokenStream, depth: usize) {
+        if depth > ORVEK_WIRE_MAX_DEPTH {
+            panic!("the macro input nests groups deeper than {ORVEK_WIRE_MAX_DEPTH} levels");
+        }
+        let count_at = self.bytes.len();
+        self.u32(0);
+        let mut count: u32 = 0;
+        for tree in stream {
+            count += 1;
+            match tree {
+                TokenTree::Group(group) => {
+                    self.bytes.push(TAG_GROUP);
+                    self.bytes.push(match group.delimiter() {
+                        Delimiter::Parenthesis => 0,
+                        Delimiter::Brace => 1,
+                        Delimiter::Bracket => 2,
+                        Delimiter::None => 3,
+                    });
+                    self.span(group.span_open());
+                    self.span(group.span_close());
+                    self.stream(group.stream(), depth + 1);
+                }
+                TokenTree::Ident(ident) => {
+                    let text = ident.to_string();
+                    let (raw, text) = match text.strip_prefix("r#") {
+                        Some(rest) => (1, rest),
+                        None => (0, text.as_str()),
+                    };
+                    self.bytes.extend_from_slice(&[TAG_IDENT, raw]);
+                    self.span(ident.span());
+                    self.string(text);
+                }
+                TokenTree::Punct(punct) => {
+                    let joint = punct.spacing() == Spacing::Joint;
+                    self.bytes.extend_from_slice(&[TAG_PUNCT, punct.as_char() as u8, joint as u8]);
+                    self.span(punct.span());
+                }
+                TokenTree::Literal(literal) => {
+                    let text = literal.to_string();
+                    // A made negative literal (`-1`) reaches the library as `-` and `1`, the
+                    // form in which the compiler lexes it from source.
+                    let unsigned = match text.strip_prefix('-') {
+                        Some(rest) => {
+                            count += 1;
+                            self.bytes.extend_from_slice(&[TAG_PUNCT, b'-', 0]);
+                            self.span(literal.span());
+                            rest
+                        }
+                        None => text.as_str(),
+                    };
+                    let (kind, suffix_start) = classify(unsigned)
+                        .unwrap_or_else(|| panic!("the compiler gave an unknown literal `{text}`"));
+                    self.bytes.extend_from_slice(&[TAG_LITERAL, kind as u8]);
+                    self.span(literal.span());
+                    self.string(unsigned);
+                    self.u32(suffix_start as u32);
+                }
+            }
+        }
+        self.bytes[count_at..count_at + 4].copy_from_slice(&count.to_le_bytes());
+    }
+}
+
+/// The token stream of a wire buffer, its handles resolved in `spans`, or what is wrong with
+/// the buffer.
+pub fn decode(bytes: &[u8], spans: &SpanTable) -> Result<TokenStream, String> {
+    let mut reader = Reader { bytes, at: 0, spans };
+    if reader.take(4)? != MAGIC {
+        return Err("wrong magic".into());
+    }
+    let version = reader.u32()?;
+    if version != ORVEK_WIRE_VERSION {
+        return Err(format!("wire version {version}"));
+    }
+    let stream = reader.stream(0)?;
+    if reader.at != bytes.len() {
+        return Err(format!("{} bytes after the stream", bytes.len() - reader.at));
+    }
+    Ok(stream)
+}
+
+struct Reader<'a> {
+    bytes: &'a [u8],
+    at: usize,
+    spans: &'a SpanTable,
+}
+
+impl<'a> Reader<'a> {
+    fn take(&mut self, len: usize) -> Result<&'a [u8], String> {
+        let end = self.at.checked_add(len).filter(|&end| end <= self.bytes.len());
+        let end = end.ok_or_else(|| format!("the buffer ends early at byte {}", self.at))?;
+        let taken = &self.bytes[self.at..end];
+        self.at = end;
+        Ok(taken)
+    }
+
+    fn u8(&mut self) -> Result<u8, String> {
+        Ok(self.take(1)?[0])
+    }
+
+    fn u32(&mut self) -> Result<u32, String> {
+        let bytes = self.take(4)?;
+        Ok(u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]]))
+    }
+
+    fn span(&mut self) -> Result<OrvekSpan, String> {
+        Ok(OrvekSpan { start: self.u32()?, end: self.u32()? })
+    }
+
+    fn resolve(&self, span: OrvekSpan) -> Result<Span, String> {
+        self.spans.resolve(span).ok_or_else(|| format!("unknown span {span:?} before byte {}", self.at))
+    }
+
+    fn text(&mut self) -> Result<&'a str, String> {
+        let len = self.u32()? as usize;
+        let at = self.at;
+        let text = std::str::from_utf8(self.take(len)?)
+            .map_err(|_| format!("invalid UTF-8 at byte {at}"))?;
+        if text.is_empty() {
+            return Err(format!("empty text at byte {at}"));
+        }
+        Ok(text)
+    }
+
+    fn stream(&mut self, depth: usize) -> Result<TokenStream, String> {
+        if depth > ORVEK_WIRE_MAX_DEPTH {
+            return Err(format!("groups nested deeper than {ORVEK_WIRE_MAX_DEPTH}"));
+        }
+        let count = self.u32()? as usize;
+        // Every tree takes at least ten bytes, which bounds what a bad count can reserve.
+        let mut trees = Vec::with_capacity(count.min((self.bytes.len() - self.at) / 10));
+        for _ in 0..count {
+            trees.push(self.tree(depth)?);
+        }
+        Ok(trees.into_iter().collect())
+    }
+
+    fn tree(&mut self, depth: usize) -> Result<TokenTree, String> {
+        let at = self.at;
+        Ok(match self.u8()? {
+            TAG_GROUP => {
+                let delimiter = match self.u8()? {
+                    0 => Delimiter::Parenthesis,
+                    1 => Delimiter::Brace,
+                    2 => Delimiter::Bracket,
+                    3 => Delimiter::None,
+                    other => return Err(format!("unknown delimiter {other} at byte {at}")),
+                };
+                let open = self.span()?;
+                let close = self.span()?;
+                // The compiler gives a made group one span: from its opening delimiter to its
+                // closing one.
+                let span = self.resolve(OrvekSpan { start: open.start, end: close.end })?;
+                let mut group = Group::new(delimiter, self.stream(depth + 1)?);
+                group.set_span(span);
+                TokenTree::Group(group)
+            }
+            TAG_IDENT => {
+                let raw = self.u8()?;
+                let span = self.span()?;
+                let span = self.resolve(span)?;
+                let text = self.text()?;
+                TokenTree::Ident(match raw {
+                    0 => Ident::new(text, span),
+                    1 => Ident::new_raw(text, span),
+                    other => return Err(format!("raw flag {other} at byte {at}")),
+                })
+            }
+            TAG_PUNCT => {
+                let char = self.u8()?;
+                let spacing = match self.u8()? {
+                    0 => Spacing::Alone,
+                    1 => Spacing::Joint,
+                    other => return Err(format!("join {other} at byte {at}")),
+                };
+                if !PUNCT_CHARS.contains(&char) {
+                    return Err(format!("punctuation {char:#x} at byte {at}"));
+                }
+                let span = self.span()?;
+                let mut punct = Punct::new(char as char, spacing);
+                punct.set_span(self.resolve(span)?);
+                TokenTree::Punct(punct)
+            }
+            TAG_LITERAL => {
+                let kind = self.u8()?;
+                if kind > LiteralKind::RawCStr as u8 {
+                    return Err(format!("literal kind {kind} at byte {at}"));
+                }
+                let span = self.span()?;
+                let span = self.resolve(span)?;
+                let text = self.text()?;
+                if self.u32()? as usize > text.len() {
+                    return Err(format!("suffix past the literal at byte {at}"));
+                }
+                let mut literal = Literal::from_str(text)
+                    .map_err(|_| format!("`{text}` at byte {at} is not a literal"))?;
+                literal.set_span(span);
+                TokenTree::Literal(literal)
+            }
+            other => return Err(format!("unknown tag {other} at byte {at}")),
+        })
+    }
+}

@@ -1,0 +1,1 @@
+fn broken( { let s = "unterminated; ] } /* open

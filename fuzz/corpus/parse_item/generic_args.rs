@@ -1,0 +1,1 @@
+Trait<'b, Item<'a> = &'a T, Assoc: Clone + 'a, -1, true, { N }, 'c'>

@@ -1,0 +1,1 @@
+struct r#type<r#T> { r#match: r#T }

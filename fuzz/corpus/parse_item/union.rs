@@ -1,0 +1,1 @@
+#[repr(C)] union U<T: Copy> { a: u32, b: T }

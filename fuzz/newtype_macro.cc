@@ -1,0 +1,21 @@
+// `newtype_index` on any token input: the index type, compile-error tokens, or one of the two
+// aborts for an option given twice.
+#include <string_view>
+
+#include "fuzz/fuzz_call.h"
+#include "src/newtype/newtype.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  orvek::fuzz::FuzzInput input;
+  if (!orvek::fuzz::lex_fuzz_input(data, size, input)) return 0;
+  orvek::SourceMapCall call(input.map, input.call_site);
+  try {
+    orvek::fuzz::check_output(input, orvek::expand_newtype_index(call, input.tokens));
+  } catch (const orvek::MacroAbort& abort) {
+    const std::string_view message = abort.what();
+    orvek::fuzz::require(message.starts_with("Specified multiple debug format options: ") ||
+                             message.starts_with("Specified multiple MAX: "),
+                         "unexpected abort");
+  }
+  return 0;
+}

@@ -1,0 +1,11 @@
+// `symbols` on any token input: the table, followed by compile errors, never an abort.
+#include "fuzz/fuzz_call.h"
+#include "src/symbols/symbols.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  orvek::fuzz::FuzzInput input;
+  if (!orvek::fuzz::lex_fuzz_input(data, size, input)) return 0;
+  orvek::SourceMapCall call(input.map, input.call_site);
+  orvek::fuzz::check_output(input, orvek::expand_symbols(call, input.tokens));
+  return 0;
+}

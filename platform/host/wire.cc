@@ -1,0 +1,285 @@
+#include "platform/host/wire.h"
+
+#include <cassert>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "platform/host/abi.h"
+#include "platform/tokens/unicode.h"
+
+namespace orvek {
+namespace {
+
+// The enums are written as their values; these are the values abi.h documents.
+static_assert(static_cast<int>(GroupDelimiter::Parenthesis) == 0 &&
+              static_cast<int>(GroupDelimiter::Brace) == 1 &&
+              static_cast<int>(GroupDelimiter::Bracket) == 2 &&
+              static_cast<int>(GroupDelimiter::Invisible) == 3);
+static_assert(static_cast<int>(LiteralKind::Integer) == 0 &&
+              static_cast<int>(LiteralKind::Str) == 4 &&
+              static_cast<int>(LiteralKind::RawCStr) == 9);
+static_assert(static_cast<int>(PunctJoin::Alone) == 0 && static_cast<int>(PunctJoin::Joint) == 1);
+
+constexpr std::uint8_t kMagic[4] = {'O', 'V', 'K', 'T'};
+constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
+
+enum class Tag : std::uint8_t { Group = 0, Ident = 1, Punct = 2, Literal = 3 };
+
+// The fewest bytes a tree takes (a punct: tag, char, join, span), so that a count can be checked
+// against the bytes left before anything is reserved for it.
+constexpr std::size_t kMinTreeBytes = 1 + 1 + 1 + 8;
+
+class Writer {
+ public:
+  explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+
+  void u8(std::uint8_t value) { out_.push_back(value); }
+  void u32(std::uint64_t value) {
+    assert(value <= UINT32_MAX);
+    for (int shift = 0; shift < 32; shift += 8)
+      out_.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+  void span(SourceSpan span) {
+    u32(span.start);
+    u32(span.end);
+  }
+  void string(std::string_view text) {
+    u32(text.size());
+    out_.insert(out_.end(), text.begin(), text.end());
+  }
+
+ private:
+  std::vector<std::uint8_t>& out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  [[nodiscard]] std::size_t offset() const { return pos_; }
+  [[nodiscard]] std::size_t remaining() const { return bytes_.size() - pos_; }
+  [[nodiscard]] bool failed() const { return !error_.empty(); }
+  [[nodiscard]] std::string take_error() { return std::move(error_); }
+
+  // Records the first fault, at the offset where the faulty field began.
+  bool fail(std::string_view what, std::size_t at) {
+    if (error_.empty()) {
+      error_ = "malformed token stream: " + std::string(what) + " at byte " + std::to_string(at);
+    }
+    return false;
+  }
+
+  bool u8(std::uint8_t& value) {
+    if (remaining() < 1) return fail("unexpected end of buffer", pos_);
+    value = bytes_[pos_++];
+    return true;
+  }
+  bool u32(std::uint32_t& value) {
+    if (remaining() < 4) return fail("unexpected end of buffer", pos_);
+    value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes_[pos_ + i]) << (8 * i);
+    pos_ += 4;
+    return true;
+  }
+  bool span(SourceSpan& span) { return u32(span.start) && u32(span.end); }
+  // A non-empty UTF-8 string.
+  bool text(std::string& out) {
+    const std::size_t at = pos_;
+    std::uint32_t length = 0;
+    if (!u32(length)) return false;
+    if (length == 0) return fail("empty text", at);
+    if (remaining() < length) return fail("text runs past the end of the buffer", at);
+    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    if (find_invalid_utf8(out) != out.size()) return fail("text is not UTF-8", at);
+    return true;
+  }
+  bool bytes(const std::uint8_t* expected, std::size_t size) {
+    if (remaining() < size || std::memcmp(bytes_.data() + pos_, expected, size) != 0) {
+      return fail("not a token stream buffer (bad magic)", pos_);
+    }
+    pos_ += size;
+    return true;
+  }
+  // A tree count that the bytes left can hold.
+  bool count(std::uint32_t& value) {
+    const std::size_t at = pos_;
+    if (!u32(value)) return false;
+    if (value > remaining() / kMinTreeBytes) return fail("count exceeds the buffer", at);
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t pos_ = 0;
+  std::string error_;
+};
+
+void write_leaf(Writer& writer, const TokenNode& node) {
+  if (const IdentToken* ident = node.ident()) {
+    writer.u8(static_cast<std::uint8_t>(Tag::Ident));
+    writer.u8(ident->raw ? 1 : 0);
+    writer.span(ident->span);
+    writer.string(ident->text);
+  } else if (const PunctToken* punct = node.punct()) {
+    writer.u8(static_cast<std::uint8_t>(Tag::Punct));
+    writer.u8(static_cast<std::uint8_t>(punct->ch));
+    writer.u8(static_cast<std::uint8_t>(punct->join));
+    writer.span(punct->span);
+  } else if (const LiteralToken* literal = node.literal()) {
+    writer.u8(static_cast<std::uint8_t>(Tag::Literal));
+    writer.u8(static_cast<std::uint8_t>(literal->kind));
+    writer.span(literal->span);
+    writer.string(literal->text);
+    writer.u32(literal->suffix_start);
+  }
+}
+
+// A sequence being decoded: the trees read so far, how many are still to come, and for a group
+// its delimiter and spans.
+struct Frame {
+  TokenSeq tokens;
+  std::uint32_t remaining = 0;
+  GroupDelimiter delimiter = GroupDelimiter::Parenthesis;
+  SourceSpan open_span;
+  SourceSpan close_span;
+};
+
+bool read_leaf(Reader& reader, Tag tag, TokenSeq& out) {
+  const std::size_t at = reader.offset();
+  std::uint8_t byte = 0;
+  SourceSpan span;
+  switch (tag) {
+    case Tag::Ident: {
+      std::string text;
+      if (!reader.u8(byte) || !reader.span(span) || !reader.text(text)) return false;
+      if (byte > 1) return reader.fail("raw flag is neither 0 nor 1", at);
+      out.push_back(make_ident(std::move(text), span, byte == 1));
+      return true;
+    }
+    case Tag::Punct: {
+      std::uint8_t join = 0;
+      if (!reader.u8(byte) || !reader.u8(join) || !reader.span(span)) return false;
+      if (kPunctChars.find(static_cast<char>(byte)) == std::string_view::npos) {
+        return reader.fail("not a punctuation character", at);
+      }
+      if (join > 1) return reader.fail("unknown join", at + 1);
+      out.push_back(make_punct(static_cast<char>(byte), static_cast<PunctJoin>(join), span));
+      return true;
+    }
+    case Tag::Literal: {
+      std::string text;
+      std::uint32_t suffix_start = 0;
+      if (!reader.u8(byte) || !reader.span(span) || !reader.text(text)) return false;
+      const std::size_t suffix_at = reader.offset();
+      if (!reader.u32(suffix_start)) return false;
+      if (byte > static_cast<std::uint8_t>(LiteralKind::RawCStr)) {
+        return reader.fail("unknown literal kind", at);
+      }
+      if (suffix_start > text.size()) return reader.fail("suffix starts past the text", suffix_at);
+      out.push_back(
+          make_literal(static_cast<LiteralKind>(byte), std::move(text), suffix_start, span));
+      return true;
+    }
+    case Tag::Group:
+      break;
+  }
+  return reader.fail("unknown tag", at - 1);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
+  std::vector<std::uint8_t> out;
+  Writer writer(out);
+  for (std::uint8_t byte : kMagic) writer.u8(byte);
+  writer.u32(ORVEK_WIRE_VERSION);
+  writer.u32(tokens.size());
+
+  // Depth first with an explicit stack, so that deep nesting costs no call stack.
+  struct Position {
+    const TokenSeq* seq;
+    std::size_t next;
+  };
+  std::vector<Position> stack{{&tokens, 0}};
+  while (!stack.empty()) {
+    Position& top = stack.back();
+    if (top.next == top.seq->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenNode& node = (*top.seq)[top.next++];
+    if (const DelimitedGroup* group = node.group()) {
+      writer.u8(static_cast<std::uint8_t>(Tag::Group));
+      writer.u8(static_cast<std::uint8_t>(group->delimiter));
+      writer.span(group->open_span);
+      writer.span(group->close_span);
+      writer.u32(group->tokens().size());
+      stack.push_back({&group->tokens(), 0});
+    } else {
+      write_leaf(writer, node);
+    }
+  }
+  return out;
+}
+
+DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
+  Reader reader(bytes);
+  std::vector<Frame> stack(1);
+  std::uint32_t version = 0;
+  if (reader.bytes(kMagic, sizeof kMagic)) {
+    const std::size_t at = reader.offset();
+    if (reader.u32(version) && version != ORVEK_WIRE_VERSION) {
+      reader.fail("unsupported version " + std::to_string(version), at);
+    }
+  }
+  if (!reader.failed()) (void)reader.count(stack.back().remaining);
+
+  while (!reader.failed()) {
+    Frame& top = stack.back();
+    if (top.remaining == 0) {
+      if (stack.size() == 1) break;
+      Frame done = std::move(top);
+      stack.pop_back();
+      stack.back().tokens.push_back(
+          make_group(done.delimiter, std::make_shared<const TokenSeq>(std::move(done.tokens)),
+                     done.open_span, done.close_span));
+      continue;
+    }
+    --top.remaining;
+    const std::size_t at = reader.offset();
+    std::uint8_t tag = 0;
+    if (!reader.u8(tag)) break;
+    if (tag != static_cast<std::uint8_t>(Tag::Group)) {
+      read_leaf(reader, static_cast<Tag>(tag), top.tokens);
+      continue;
+    }
+    Frame group;
+    std::uint8_t delimiter = 0;
+    if (!reader.u8(delimiter) || !reader.span(group.open_span) || !reader.span(group.close_span) ||
+        !reader.count(group.remaining)) {
+      break;
+    }
+    if (delimiter > static_cast<std::uint8_t>(GroupDelimiter::Invisible)) {
+      reader.fail("unknown delimiter", at + 1);
+      break;
+    }
+    if (stack.size() > ORVEK_WIRE_MAX_DEPTH) {
+      reader.fail("groups nested too deeply", at);
+      break;
+    }
+    group.delimiter = static_cast<GroupDelimiter>(delimiter);
+    group.tokens.reserve(group.remaining);
+    stack.push_back(std::move(group));
+  }
+
+  if (!reader.failed() && reader.remaining() != 0) {
+    reader.fail("bytes after the stream", reader.offset());
+  }
+  if (reader.failed()) return DecodedTokens{{}, reader.take_error()};
+  return DecodedTokens{std::move(stack.front().tokens), {}};
+}
+
+}  // namespace orvek

@@ -1,0 +1,122 @@
+// Attributes and their reading as meta items.
+#include <memory>
+#include <utility>
+
+#include "platform/syntax/detail_expr.h"
+#include "platform/syntax/internal.h"
+#include "platform/syntax/nesting.h"
+#include "platform/syntax/syntax.h"
+
+namespace orvek {
+
+namespace {
+
+bool peek_literal(const TokenReader& reader) {
+  const TokenNode* token = reader.peek();
+  if (!token) return false;
+  if (token->literal()) return true;
+  return reader.peek_keyword("true") || reader.peek_keyword("false");
+}
+
+Parsed<AttrMeta> parse_meta(TokenReader& reader);
+
+Parsed<NestedArg> parse_nested_arg(TokenReader& reader) {
+  const std::uint32_t start = reader.position();
+  NestedArg arg;
+  if (peek_literal(reader)) {
+    ORVEK_TRY(arg.literal, parse_literal(reader));
+  } else {
+    ORVEK_TRY(AttrMeta meta, parse_meta(reader));
+    arg.meta = std::make_shared<const AttrMeta>(std::move(meta));
+  }
+  arg.tokens = reader.slice_from(start);
+  return arg;
+}
+
+// `path`, `path(nested, ...)` or `path = literal`.
+Parsed<AttrMeta> parse_meta(TokenReader& reader) {
+  detail::NestingGuard guard;
+  if (guard.too_deep()) return guard.error(reader);
+  const std::uint32_t start = reader.position();
+  AttrMeta meta;
+  ORVEK_TRY(meta.path, parse_path(reader, PathStyle::Module));
+  if (reader.peek_group(GroupDelimiter::Parenthesis)) {
+    meta.form = AttrMeta::Form::List;
+    meta.group = *reader.peek()->group();
+    ORVEK_TRY(TokenReader inner, reader.parse_group(GroupDelimiter::Parenthesis));
+    ORVEK_TRY(meta.nested, parse_separated_list<NestedArg>(inner, ",", parse_nested_arg));
+  } else if (detail::peek_single_eq(reader)) {
+    meta.form = AttrMeta::Form::NameValue;
+    reader.next();
+    ORVEK_TRY(meta.value, parse_literal(reader));
+  }
+  meta.tokens = reader.slice_from(start);
+  return meta;
+}
+
+// A reader over what an attribute's brackets hold. A macro expansion hands `#[$meta]` over
+// with the meta item inside an invisible group, which is then read instead.
+TokenReader attribute_content(const DelimitedGroup& brackets) {
+  const TokenSeq& inside = brackets.tokens();
+  if (inside.size() == 1 && inside[0].group() &&
+      inside[0].group()->delimiter == GroupDelimiter::Invisible) {
+    return TokenReader(inside[0].group()->stream, brackets.close_span);
+  }
+  return TokenReader(brackets.stream, brackets.close_span);
+}
+
+}  // namespace
+
+namespace detail {
+
+Parsed<AttributeNode> parse_attribute(TokenReader& reader, AttrStyle style) {
+  const std::uint32_t start = reader.position();
+  AttributeNode attribute;
+  attribute.style = style;
+  ORVEK_TRY(attribute.pound, reader.parse_punct("#"));
+  if (style == AttrStyle::Inner) {
+    ORVEK_TRY([[maybe_unused]] Unit bang, reader.expect_punct("!"));
+  }
+  const DelimitedGroup* brackets = nullptr;
+  ORVEK_TRY([[maybe_unused]] TokenReader group,
+            reader.parse_group(GroupDelimiter::Bracket, &brackets));
+  attribute.brackets = *brackets;
+  TokenReader inner = attribute_content(*brackets);
+  ORVEK_TRY(attribute.path, parse_path(inner, PathStyle::Module));
+  attribute.args = inner.rest();
+  attribute.tokens = reader.slice_from(start);
+  return attribute;
+}
+
+}  // namespace detail
+
+Parsed<std::vector<AttributeNode>> parse_outer_attributes(TokenReader& reader) {
+  std::vector<AttributeNode> attributes;
+  while (reader.peek_punct("#")) {
+    ORVEK_TRY(AttributeNode attribute, detail::parse_attribute(reader, AttrStyle::Outer));
+    attributes.push_back(std::move(attribute));
+  }
+  return attributes;
+}
+
+Parsed<std::vector<AttributeNode>> parse_inner_attributes(TokenReader& reader) {
+  std::vector<AttributeNode> attributes;
+  while (reader.peek_punct("#") && reader.peek_punct("!", 1)) {
+    ORVEK_TRY(AttributeNode attribute, detail::parse_attribute(reader, AttrStyle::Inner));
+    attributes.push_back(std::move(attribute));
+  }
+  return attributes;
+}
+
+Parsed<AttrMeta> attribute_meta(const AttributeNode& attribute) {
+  TokenReader reader = attribute_content(attribute.brackets);
+  ORVEK_TRY(AttrMeta meta, parse_meta(reader));
+  ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(reader));
+  return meta;
+}
+
+const PathNode& meta_path(const AttrMeta& meta) {
+  return meta.path;
+}
+
+}  // namespace orvek

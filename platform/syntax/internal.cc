@@ -1,0 +1,45 @@
+#include "platform/syntax/internal.h"
+
+#include <string>
+
+namespace orvek::detail {
+
+SyntaxError expected_one_of(const TokenReader& reader,
+                            std::initializer_list<std::string_view> options) {
+  std::string message = "expected one of: ";
+  bool first = true;
+  for (std::string_view option : options) {
+    if (!first) message += ", ";
+    message += option;
+    first = false;
+  }
+  return reader.error(message);
+}
+
+bool peek_single_colon(const TokenReader& reader, std::size_t n) {
+  return reader.peek_punct(":", n) && !reader.peek_punct("::", n);
+}
+
+bool peek_single_eq(const TokenReader& reader, std::size_t n) {
+  return reader.peek_punct("=", n) && !reader.peek_punct("==", n) && !reader.peek_punct("=>", n);
+}
+
+std::size_t skip_angle_brackets(const TokenReader& reader, std::size_t n) {
+  std::size_t depth = 0;
+  for (std::size_t i = n;; ++i) {
+    const TokenNode* token = reader.peek(i);
+    if (!token) return 0;
+    const PunctToken* punct = token->punct();
+    if (!punct) continue;
+    if (punct->ch == '<') {
+      ++depth;
+    } else if (punct->ch == '>') {
+      if (depth == 0) return 0;
+      if (--depth == 0) return i + 1;
+    } else if (reader.peek_punct("->", i)) {
+      ++i;
+    }
+  }
+}
+
+}  // namespace orvek::detail

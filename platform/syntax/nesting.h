@@ -1,0 +1,34 @@
+// The recursion bound shared by every recursive parser of this directory, so that deeply
+// nested input fails with "nesting too deep" instead of overflowing the stack.
+#pragma once
+
+#include "platform/syntax/error.h"
+#include "platform/syntax/reader.h"
+
+namespace orvek::detail {
+
+inline constexpr int kMaxNesting = 256;
+
+// One level of nesting for as long as it lives. Recursive parsers open one at entry:
+//   NestingGuard guard;
+//   if (guard.too_deep()) return guard.error(reader);
+class NestingGuard {
+ public:
+  NestingGuard() { ++depth(); }
+  ~NestingGuard() { --depth(); }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+  [[nodiscard]] bool too_deep() const { return depth() > kMaxNesting; }
+  [[nodiscard]] static SyntaxError error(const TokenReader& reader) {
+    return SyntaxError("nesting too deep", reader.span());
+  }
+
+ private:
+  static int& depth() {
+    thread_local int value = 0;
+    return value;
+  }
+};
+
+}  // namespace orvek::detail

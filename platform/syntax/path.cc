@@ -1,0 +1,257 @@
+// Paths, their generic arguments, lifetimes and qualified paths.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/syntax/detail_expr.h"
+#include "platform/syntax/internal.h"
+#include "platform/syntax/nesting.h"
+#include "platform/syntax/syntax.h"
+
+namespace orvek {
+
+namespace detail {
+
+bool is_path_segment_ident(const IdentToken& ident) {
+  if (ident.raw) return true;
+  const std::string& text = ident.text;
+  if (text == "self" || text == "super" || text == "crate" || text == "Self") return true;
+  return text != "_" && !is_reserved_word(text);
+}
+
+bool peek_unqualified_path(const TokenReader& reader, PathStyle style, std::size_t n) {
+  if (reader.peek_punct("::", n)) return true;
+  const TokenNode* token = reader.peek(n);
+  const IdentToken* ident = token ? token->ident() : nullptr;
+  if (!ident) return false;
+  // Attribute and visibility paths take any identifier (`#[r#type]`, `#[unsafe(...)]`).
+  return style == PathStyle::Module || is_path_segment_ident(*ident);
+}
+
+namespace {
+
+Parsed<IdentToken> parse_segment_ident(TokenReader& reader, PathStyle style) {
+  if (!peek_unqualified_path(reader, style) || reader.peek_punct("::")) {
+    return reader.error("expected identifier");
+  }
+  return *reader.next()->ident();
+}
+
+// `(A, B) -> C` after a segment of a type path.
+Parsed<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
+  const std::uint32_t start = reader.position();
+  GenericArgsNode args;
+  args.kind = GenericArgsNode::Kind::Parenthesized;
+  ORVEK_TRY(TokenReader inputs, reader.parse_group(GroupDelimiter::Parenthesis));
+  while (!inputs.is_empty()) {
+    ORVEK_TRY([[maybe_unused]] Unit input,
+              parse_type_into(inputs, true, args.inputs.emplace_back()));
+    if (inputs.is_empty()) break;
+    ORVEK_TRY([[maybe_unused]] SourceSpan comma, inputs.parse_punct(","));
+  }
+  if (reader.peek_punct("->")) {
+    ORVEK_TRY([[maybe_unused]] SourceSpan arrow, reader.parse_punct("->"));
+    auto output = std::make_shared<TypeNode>();
+    ORVEK_TRY([[maybe_unused]] Unit done, parse_type_into(reader, false, *output));
+    args.output = std::move(output);
+  }
+  args.tokens = reader.slice_from(start);
+  return args;
+}
+
+}  // namespace
+
+ParseStatus parse_path_segments(TokenReader& reader, PathStyle style, PathNode& path) {
+  while (true) {
+    const std::uint32_t start = reader.position();
+    PathSegmentNode segment;
+    ORVEK_TRY(segment.ident, parse_segment_ident(reader, style));
+    if (style == PathStyle::Type && reader.peek_punct("<") && !reader.peek_punct("<=")) {
+      ORVEK_TRY(GenericArgsNode args, parse_angle_bracketed_args(reader));
+      segment.args = std::make_shared<const GenericArgsNode>(std::move(args));
+    } else if (style == PathStyle::Type && reader.peek_group(GroupDelimiter::Parenthesis)) {
+      ORVEK_TRY(GenericArgsNode args, parse_parenthesized_args(reader));
+      segment.args = std::make_shared<const GenericArgsNode>(std::move(args));
+    } else if (style != PathStyle::Module && reader.peek_punct("::") && reader.peek_punct("<", 2)) {
+      ORVEK_TRY(GenericArgsNode args, parse_angle_bracketed_args(reader));
+      segment.args = std::make_shared<const GenericArgsNode>(std::move(args));
+    }
+    segment.tokens = reader.slice_from(start);
+    path.segments.push_back(std::move(segment));
+    if (!reader.peek_punct("::") || !peek_unqualified_path(reader, style, 2) ||
+        reader.peek_punct("::", 2)) {
+      return Unit{};
+    }
+    reader.next();
+    reader.next();
+  }
+}
+
+bool peek_const_arg(const TokenReader& reader) {
+  const TokenNode* token = reader.peek();
+  if (!token) return false;
+  if (token->literal() || reader.peek_group(GroupDelimiter::Brace)) return true;
+  if (reader.peek_punct("-")) return true;
+  const IdentToken* ident = token->ident();
+  return ident && !ident->raw && (ident->text == "true" || ident->text == "false");
+}
+
+Parsed<ExprNode> parse_const_arg(TokenReader& reader) {
+  if (!reader.peek_group(GroupDelimiter::Brace)) {
+    ORVEK_TRY(ExprBox literal, parse_literal_expr(reader));
+    return std::move(*literal);
+  }
+  // A block is read as one, so that the `>` after it closes the arguments.
+  const std::uint32_t start = reader.position();
+  ExprNode expr;
+  expr.kind = ExprNode::Kind::Block;
+  ORVEK_TRY(BlockNode block, parse_block(reader));
+  expr.block = std::make_shared<const BlockNode>(std::move(block));
+  expr.tokens = reader.slice_from(start);
+  return expr;
+}
+
+}  // namespace detail
+
+Parsed<PathNode> parse_path(TokenReader& reader, PathStyle style) {
+  const std::uint32_t start = reader.position();
+  PathNode path;
+  if (reader.peek_punct("::")) {
+    path.leading_colon = true;
+    reader.next();
+    reader.next();
+  }
+  ORVEK_TRY([[maybe_unused]] Unit done, detail::parse_path_segments(reader, style, path));
+  path.tokens = reader.slice_from(start);
+  return path;
+}
+
+bool path_is_ident(const PathNode& path, std::string_view text) {
+  const IdentToken* ident = path_single_ident(path);
+  return ident && ident->text == text;
+}
+
+const IdentToken* path_single_ident(const PathNode& path) {
+  if (path.leading_colon || path.segments.size() != 1 || path.segments[0].args) return nullptr;
+  return &path.segments[0].ident;
+}
+
+std::string path_text(const PathNode& path) {
+  std::string text;
+  for (std::size_t i = 0; i < path.segments.size(); ++i) {
+    if (i > 0 || path.leading_colon) text += "::";
+    text += path.segments[i].ident.text;
+  }
+  return text;
+}
+
+// Paths recurse only through their arguments (and types), so the nesting bound sits here.
+Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader) {
+  detail::NestingGuard guard;
+  if (guard.too_deep()) return guard.error(reader);
+  const std::uint32_t start = reader.position();
+  GenericArgsNode args;
+  if (reader.peek_punct("::")) {
+    args.turbofish = true;
+    reader.next();
+    reader.next();
+  }
+  ORVEK_TRY([[maybe_unused]] Unit open, reader.expect_punct("<"));
+  ORVEK_TRY([[maybe_unused]] Unit list,
+            detail::parse_angle_list(reader, args.args, parse_generic_arg));
+  args.tokens = reader.slice_from(start);
+  return args;
+}
+
+namespace {
+
+// What an argument or a binding stands for: a constant (`value`) or a type (`type`).
+ParseStatus parse_arg_value(TokenReader& reader, GenericArgNode& arg) {
+  if (detail::peek_const_arg(reader)) {
+    ORVEK_TRY(ExprNode value, detail::parse_const_arg(reader));
+    arg.value = std::make_shared<const ExprNode>(std::move(value));
+  } else {
+    auto type = std::make_shared<TypeNode>();
+    ORVEK_TRY([[maybe_unused]] Unit done, detail::parse_type_into(reader, true, *type));
+    arg.type = std::move(type);
+  }
+  return Unit{};
+}
+
+}  // namespace
+
+Parsed<GenericArgNode> parse_generic_arg(TokenReader& reader) {
+  const std::uint32_t start = reader.position();
+  GenericArgNode arg;
+  if (reader.peek_lifetime()) {
+    arg.kind = GenericArgNode::Kind::Lifetime;
+    ORVEK_TRY(arg.lifetime, parse_lifetime(reader));
+    arg.tokens = reader.slice_from(start);
+    return arg;
+  }
+  // `Item = T`, `Item<'a> = T` and `Item: Bound` are told apart from a type by the token after
+  // the name and its arguments.
+  const TokenNode* first = reader.peek();
+  if (first && first->ident() && detail::is_path_segment_ident(*first->ident())) {
+    std::size_t after = 1;
+    if (reader.peek_punct("<", 1)) after = detail::skip_angle_brackets(reader, 1);
+    const bool binding = after != 0 && detail::peek_single_eq(reader, after);
+    const bool constraint = after != 0 && detail::peek_single_colon(reader, after);
+    if (binding || constraint) {
+      arg.name = *reader.next()->ident();
+      if (reader.peek_punct("<")) {
+        ORVEK_TRY(GenericArgsNode name_args, parse_angle_bracketed_args(reader));
+        arg.name_args = std::make_shared<const GenericArgsNode>(std::move(name_args));
+      }
+      reader.next();  // `=` or `:`
+      if (constraint) {
+        arg.kind = GenericArgNode::Kind::Constraint;
+        ORVEK_TRY(arg.bounds, detail::parse_bounds(reader, true));
+      } else {
+        arg.kind = GenericArgNode::Kind::Binding;
+        ORVEK_TRY([[maybe_unused]] Unit value, parse_arg_value(reader, arg));
+      }
+      arg.tokens = reader.slice_from(start);
+      return arg;
+    }
+  }
+  ORVEK_TRY([[maybe_unused]] Unit value, parse_arg_value(reader, arg));
+  arg.kind = arg.value ? GenericArgNode::Kind::Const : GenericArgNode::Kind::Type;
+  arg.tokens = reader.slice_from(start);
+  return arg;
+}
+
+Parsed<LifetimeNode> parse_lifetime(TokenReader& reader) {
+  if (!reader.peek_lifetime()) return reader.error("expected lifetime");
+  const std::uint32_t start = reader.position();
+  LifetimeNode lifetime;
+  lifetime.apostrophe = reader.next()->span();
+  lifetime.name = *reader.next()->ident();
+  lifetime.tokens = reader.slice_from(start);
+  return lifetime;
+}
+
+Parsed<TypeNode> parse_qualified_path(TokenReader& reader, PathStyle style) {
+  const std::uint32_t start = reader.position();
+  TypeNode node;
+  node.kind = TypeNode::Kind::Path;
+  ORVEK_TRY([[maybe_unused]] Unit open, reader.expect_punct("<"));
+  auto self_type = std::make_shared<TypeNode>();
+  ORVEK_TRY([[maybe_unused]] Unit done, detail::parse_type_into(reader, true, *self_type));
+  node.qself = std::move(self_type);
+  PathNode path;
+  if (reader.peek_keyword("as")) {
+    reader.next();
+    ORVEK_TRY(path, parse_path(reader, PathStyle::Type));
+    node.qself_position = static_cast<std::uint32_t>(path.segments.size());
+  }
+  ORVEK_TRY([[maybe_unused]] Unit close, reader.expect_punct(">"));
+  ORVEK_TRY([[maybe_unused]] Unit colons, reader.expect_punct("::"));
+  ORVEK_TRY([[maybe_unused]] Unit rest, detail::parse_path_segments(reader, style, path));
+  path.tokens = reader.slice_from(start);
+  node.path = std::move(path);
+  node.tokens = reader.slice_from(start);
+  return node;
+}
+
+}  // namespace orvek

@@ -1,0 +1,74 @@
+// The steps of `fluent_messages`, shared by its files.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/fluent/fluent.h"
+#include "platform/host/host.h"
+#include "platform/syntax/syntax.h"
+
+namespace orvek::detail {
+
+// One `name => "path"` entry of the input.
+struct FluentResourceRef {
+  IdentToken name;
+  StrLiteralNode path;
+
+  [[nodiscard]] static Parsed<FluentResourceRef> parse(TokenReader& reader);
+};
+
+// The whole input: entries separated by `,`, a trailing one allowed.
+struct FluentResourceList {
+  SeparatedList<FluentResourceRef> resources;
+
+  [[nodiscard]] static Parsed<FluentResourceList> parse(TokenReader& reader);
+};
+
+// State of one call, shared by all its resources.
+struct FluentCallState {
+  MessageBundle bundle = new_message_bundle({LocaleId{"en", "US"}});
+  // Message name -> the path literal of the first resource that defines it. The names view
+  // into resource texts, which the bundle keeps.
+  std::unordered_map<std::string_view, SourceSpan> previous_definitions;
+  TokenSeq includes;
+  TokenSeq modules;
+};
+
+// What the constants step gets for one parsed resource.
+struct ParsedFluentResource {
+  const IdentToken& name;
+  SourceSpan literal_span;
+  const std::string& relative_path;
+  const MessageResource& resource;
+};
+
+// The file to open: `relative_path` itself when absolute, else beside the source file that
+// holds `ident_span`.
+[[nodiscard]] std::string resolve_resource_path(const MacroCall& call, SourceSpan ident_span,
+                                                const std::string& relative_path);
+
+// A resource file's contents, or why they could not be had.
+struct ResourceFile {
+  enum class Failure : std::uint8_t { None, Open, Read };
+  Failure failure = Failure::None;
+  std::string text;   // the contents, valid UTF-8, when read
+  std::string error;  // the failure's display text
+};
+[[nodiscard]] ResourceFile read_resource_file(const std::string& path);
+
+// Writes the excerpt of one parse error to the call's standard error stream, followed by an
+// empty line.
+void print_parse_error_excerpt(MacroCall& call, const ResourceParseError& error,
+                               std::string_view source, const std::string& origin);
+
+// Checks the names of one resource's messages and attributes, adds its constants module and
+// include entry to `state`, and reports the ids it defines again.
+void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
+                          FluentCallState& state);
+
+// The `fluent_generated` module around the include list and the module list.
+[[nodiscard]] TokenSeq assemble_fluent_output(MacroCall& call, FluentCallState&& state);
+
+}  // namespace orvek::detail

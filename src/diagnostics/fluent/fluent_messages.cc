@@ -1,0 +1,84 @@
+// `fluent_messages`: the input grammar and the loading of each resource.
+#include "src/diagnostics/fluent/fluent_messages.h"
+
+#include <utility>
+
+#include "src/diagnostics/fluent/fluent_internal.h"
+
+namespace orvek {
+namespace detail {
+
+Parsed<FluentResourceRef> FluentResourceRef::parse(TokenReader& reader) {
+  ORVEK_TRY(IdentToken name, reader.parse_ident());
+  ORVEK_TRY([[maybe_unused]] Unit arrow, reader.expect_punct("=>"));
+  ORVEK_TRY(StrLiteralNode path, parse_str_literal(reader));
+  return FluentResourceRef{std::move(name), std::move(path)};
+}
+
+// Stops before a brace group and after an entry without a `,`; the whole-input parse rejects
+// whatever is left.
+Parsed<FluentResourceList> FluentResourceList::parse(TokenReader& reader) {
+  FluentResourceList list;
+  const std::uint32_t start = reader.position();
+  while (!reader.is_empty() && !reader.peek_group(GroupDelimiter::Brace)) {
+    ORVEK_TRY(FluentResourceRef resource, FluentResourceRef::parse(reader));
+    list.resources.items.push_back(std::move(resource));
+    if (!reader.peek_punct(",")) break;
+    list.resources.separators.push_back(reader.span());
+    (void)reader.next();
+  }
+  list.resources.tokens = reader.slice_from(start);
+  return list;
+}
+
+namespace {
+
+CompilerDiagnostic resource_error(std::string message, SourceSpan span) {
+  return CompilerDiagnostic{DiagnosticLevel::Error, std::move(message), {span}, {}};
+}
+
+void add_child(CompilerDiagnostic& diagnostic, DiagnosticLevel level, std::string message) {
+  diagnostic.children.push_back(CompilerDiagnostic{level, std::move(message), {}, {}});
+}
+
+// Opens, reads and parses one resource; reports and skips it when any step fails.
+void load_resource(MacroCall& call, const FluentResourceRef& ref, FluentCallState& state) {
+  const SourceSpan literal_span = ref.path.token.span;
+  const std::string relative_path = string_literal_value(ref.path);
+  ResourceFile file = read_resource_file(resolve_resource_path(call, ref.name.span, relative_path));
+  if (file.failure != ResourceFile::Failure::None) {
+    const bool open = file.failure == ResourceFile::Failure::Open;
+    CompilerDiagnostic diagnostic = resource_error(
+        open ? "could not open Fluent resource" : "could not read Fluent resource", literal_span);
+    add_child(diagnostic, DiagnosticLevel::Note, std::move(file.error));
+    call.emit_diagnostic(diagnostic);
+    return;
+  }
+  const ResourceParseResult parsed = parse_message_resource(std::move(file.text));
+  if (!parsed.errors.empty()) {
+    CompilerDiagnostic diagnostic = resource_error("could not parse Fluent resource", literal_span);
+    add_child(diagnostic, DiagnosticLevel::Help, "see additional errors emitted");
+    call.emit_diagnostic(diagnostic);
+    for (const ResourceParseError& error : parsed.errors) {
+      print_parse_error_excerpt(call, error, resource_source_text(parsed.resource), relative_path);
+    }
+    return;
+  }
+  emit_resource_module(call, {ref.name, literal_span, relative_path, parsed.resource}, state);
+}
+
+}  // namespace
+}  // namespace detail
+
+TokenSeq expand_fluent_messages(MacroCall& call, const TokenSeq& input) {
+  Parsed<detail::FluentResourceList> list = parse_whole_input<detail::FluentResourceList>(
+      input, call.call_site(), detail::FluentResourceList::parse);
+  if (!list) return syntax_error_to_tokens(list.error());
+  detail::FluentCallState state;
+  for (const detail::FluentResourceRef& ref : list->resources.items) {
+    detail::load_resource(call, ref, state);
+  }
+  return detail::assemble_fluent_output(call, std::move(state));
+}
+
+}  // namespace orvek

@@ -1,0 +1,215 @@
+// The constants of each parsed resource, override reports, and the `fluent_generated` module.
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/quote/quote.h"
+#include "src/diagnostics/fluent/fluent_internal.h"
+
+namespace orvek::detail {
+namespace {
+
+// The constants are written token by token around these fixed runs, expanded once per
+// resource, because a resource of thousands of messages makes the template engine's per-call
+// setup the larger part of the cost:
+//   pub const #c: crate::DiagnosticMessage =
+//       crate::DiagnosticMessage::FluentIdentifier(std::borrow::Cow::Borrowed(#name), None);
+//   pub const #a: crate::SubdiagnosticMessage =
+//       crate::SubdiagnosticMessage::FluentAttr(std::borrow::Cow::Borrowed(#attr));
+const Template kMessageType{
+    ": crate::DiagnosticMessage = crate::DiagnosticMessage::FluentIdentifier"};
+const Template kAttributeType{
+    ": crate::SubdiagnosticMessage = crate::SubdiagnosticMessage::FluentAttr"};
+const Template kBorrowed{"std::borrow::Cow::Borrowed"};
+const Template kInclude{"include_str!(#path),"};
+
+class ConstantWriter {
+ public:
+  explicit ConstantWriter(SourceSpan site)
+      : site_(site),
+        message_type_(kMessageType.expand(site, {})),
+        attribute_type_(kAttributeType.expand(site, {})),
+        borrowed_(kBorrowed.expand(site, {})) {}
+
+  void message(TokenSeq& out, const IdentToken& name, std::string_view id) const {
+    head(out, name, message_type_);
+    TokenSeq arguments = borrowed_call(id);
+    append_punct_token(arguments, ",", site_);
+    append_ident_token(arguments, "None", site_);
+    tail(out, std::move(arguments));
+  }
+
+  void attribute(TokenSeq& out, const IdentToken& name, std::string_view id) const {
+    head(out, name, attribute_type_);
+    tail(out, borrowed_call(id));
+  }
+
+  // The top-level tokens of one message constant.
+  [[nodiscard]] std::size_t message_size() const { return message_type_.size() + 5; }
+
+ private:
+  // `pub const #name #type`
+  void head(TokenSeq& out, const IdentToken& name, const TokenSeq& type) const {
+    append_ident_token(out, "pub", site_);
+    append_ident_token(out, "const", site_);
+    interpolate_ident(out, name);
+    interpolate_token_stream(out, type);
+  }
+
+  // `std::borrow::Cow::Borrowed("id")`
+  TokenSeq borrowed_call(std::string_view id) const {
+    TokenSeq tokens;
+    tokens.reserve(borrowed_.size() + 3);
+    interpolate_token_stream(tokens, borrowed_);
+    TokenSeq literal;
+    interpolate_string_literal(literal, id, site_);
+    append_group_token(tokens, GroupDelimiter::Parenthesis, std::move(literal), site_);
+    return tokens;
+  }
+
+  // `(#arguments);`
+  void tail(TokenSeq& out, TokenSeq arguments) const {
+    append_group_token(out, GroupDelimiter::Parenthesis, std::move(arguments), site_);
+    append_punct_token(out, ";", site_);
+  }
+
+  SourceSpan site_;
+  TokenSeq message_type_;
+  TokenSeq attribute_type_;
+  TokenSeq borrowed_;
+};
+
+// The output, in three pieces around the module list, which is moved in rather than copied.
+const Template kOutputHead{
+    "#[allow(non_upper_case_globals)] #[doc(hidden)] pub mod fluent_generated"};
+const Template kLocaleResources{
+    "pub static DEFAULT_LOCALE_RESOURCES: &'static [&'static str] = &[#includes];"};
+const Template kSubdiagModule{R"(
+    pub mod _subdiag {
+        pub const help: crate::SubdiagnosticMessage =
+            crate::SubdiagnosticMessage::FluentAttr(std::borrow::Cow::Borrowed("help"));
+        pub const note: crate::SubdiagnosticMessage =
+            crate::SubdiagnosticMessage::FluentAttr(std::borrow::Cow::Borrowed("note"));
+        pub const warn: crate::SubdiagnosticMessage =
+            crate::SubdiagnosticMessage::FluentAttr(std::borrow::Cow::Borrowed("warn"));
+        pub const label: crate::SubdiagnosticMessage =
+            crate::SubdiagnosticMessage::FluentAttr(std::borrow::Cow::Borrowed("label"));
+        pub const suggestion: crate::SubdiagnosticMessage =
+            crate::SubdiagnosticMessage::FluentAttr(std::borrow::Cow::Borrowed("suggestion"));
+    }
+)"};
+
+void append_moved(TokenSeq& out, TokenSeq&& tokens) {
+  out.insert(out.end(), std::make_move_iterator(tokens.begin()),
+             std::make_move_iterator(tokens.end()));
+}
+
+// `text` with every '-' replaced by '_', into `out` (reused to spare allocations).
+void dashes_to_underscores(std::string_view text, std::string& out) {
+  out.assign(text);
+  std::replace(out.begin(), out.end(), '-', '_');
+}
+
+void emit_name_error(MacroCall& call, SourceSpan span, std::string message, std::string help) {
+  call.emit_diagnostic(
+      CompilerDiagnostic{DiagnosticLevel::Error,
+                         std::move(message),
+                         {span},
+                         {CompilerDiagnostic{DiagnosticLevel::Help, std::move(help), {}, {}}}});
+}
+
+// A message name whose rest after the prefix is empty or starts with a digit names no
+// constant; the call cannot go on.
+IdentToken constant_ident(MacroCall& call, std::string_view text, SourceSpan span) {
+  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) {
+    abort_macro("`" + std::string(text) + "` is not a valid identifier");
+  }
+  return call.new_ident(std::string(text), span);
+}
+
+void report_overrides(MacroCall& call, const std::vector<BundleError>& overrides,
+                      SourceSpan literal_span, const FluentCallState& state) {
+  for (const BundleError& override : overrides) {
+    CompilerDiagnostic diagnostic{DiagnosticLevel::Error,
+                                  "overrides existing " +
+                                      std::string(bundle_entry_kind_text(override.kind)) + ": `" +
+                                      override.id + "`",
+                                  {literal_span},
+                                  {}};
+    if (const auto first = state.previous_definitions.find(override.id);
+        first != state.previous_definitions.end()) {
+      diagnostic.children.push_back(CompilerDiagnostic{
+          DiagnosticLevel::Help, "previously defined in this resource", {first->second}, {}});
+    }
+    call.emit_diagnostic(diagnostic);
+  }
+}
+
+}  // namespace
+
+void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
+                          FluentCallState& state) {
+  const SourceSpan site = call.call_site();
+  const std::string prefix = resource.name.text + "_";
+  std::unordered_set<std::string> attribute_idents_seen;
+  const ConstantWriter writer(site);
+  TokenSeq constants;
+  constants.reserve(resource.resource.entries.size() * writer.message_size());
+  state.previous_definitions.reserve(state.previous_definitions.size() +
+                                     resource.resource.entries.size());
+  std::string snake;
+  for (const ResourceEntry& entry : resource.resource.entries) {
+    const auto* message = std::get_if<MessageEntry>(&entry);
+    if (message == nullptr) continue;
+    const std::string_view name = message->id;
+    state.previous_definitions.try_emplace(name, resource.literal_span);
+    if (name.find('-') != std::string_view::npos) {
+      emit_name_error(call, resource.literal_span,
+                      "name `" + std::string(name) + "` contains a '-' character",
+                      "replace any '-'s with '_'s");
+    }
+    dashes_to_underscores(name, snake);
+    std::string_view constant_name = snake;
+    if (constant_name.starts_with(prefix)) {
+      constant_name.remove_prefix(prefix.size());
+    } else {
+      emit_name_error(call, resource.literal_span,
+                      "name `" + std::string(name) + "` does not start with the crate name",
+                      "prepend `" + prefix + "` to the slug name: `" + prefix + snake + "`");
+    }
+    writer.message(constants, constant_ident(call, constant_name, resource.name.span), name);
+
+    for (const MessageAttr& attribute : message->attributes) {
+      dashes_to_underscores(attribute.id, snake);
+      if (!attribute_idents_seen.insert(snake).second) continue;
+      if (attribute.id.find('-') != std::string_view::npos) {
+        emit_name_error(call, resource.literal_span,
+                        "attribute `" + std::string(attribute.id) + "` contains a '-' character",
+                        "replace any '-'s with '_'s");
+      }
+      writer.attribute(constants, call.new_ident(snake, resource.name.span), attribute.id);
+    }
+  }
+
+  report_overrides(call, state.bundle.add_resource(resource.resource), resource.literal_span,
+                   state);
+  kInclude.expand_into(state.includes, site,
+                       {{"path", make_string_literal(resource.relative_path, site)}});
+  // `pub mod #resource { #constants }`
+  append_ident_token(state.modules, "pub", site);
+  append_ident_token(state.modules, "mod", site);
+  interpolate_ident(state.modules, resource.name);
+  append_group_token(state.modules, GroupDelimiter::Brace, std::move(constants), site);
+}
+
+TokenSeq assemble_fluent_output(MacroCall& call, FluentCallState&& state) {
+  const SourceSpan site = call.call_site();
+  TokenSeq body = kLocaleResources.expand(site, {{"includes", std::move(state.includes)}});
+  append_moved(body, std::move(state.modules));
+  kSubdiagModule.expand_into(body, site, {});
+  TokenSeq out = kOutputHead.expand(site, {});
+  append_group_token(out, GroupDelimiter::Brace, std::move(body), site);
+  return out;
+}
+
+}  // namespace orvek::detail

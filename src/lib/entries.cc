@@ -1,0 +1,42 @@
+#include "src/lib/entries.h"
+
+#include <utility>
+
+#include "platform/structure/structure.h"
+#include "platform/syntax/syntax.h"
+
+namespace orvek {
+
+CompilerStream derive_result_into_stream(TokenSeq tokens) {
+  return into_compiler_stream(std::move(tokens));
+}
+
+CompilerStream run_derive_entry(MacroCall& call, CompilerStream input,
+                                detail::DeriveGenerator generator) {
+  const TokenSeq tokens = from_compiler_stream(std::move(input));
+  // The item outlives the shape that refers to it and the output made from both.
+  const Parsed<DeriveTargetItem> item = parse_derive_target(tokens, call.call_site());
+  if (!item.ok()) return into_compiler_stream(syntax_error_to_tokens(item.error()));
+  Parsed<DeriveShape> shape = new_derive_shape(item.value());
+  if (!shape.ok()) return into_compiler_stream(syntax_error_to_tokens(shape.error()));
+  return derive_result_into_stream(generator(call, std::move(shape).value()));
+}
+
+CompilerStream orvek_queries_entry(MacroCall& call, CompilerStream input) {
+  return detail::orvek_queries_generator(call, std::move(input));
+}
+
+CompilerStream symbols_entry(MacroCall& call, CompilerStream input) {
+  return into_compiler_stream(
+      detail::symbols_generator(call, from_compiler_stream(std::move(input))));
+}
+
+CompilerStream newtype_index_entry(MacroCall& call, CompilerStream input) {
+  return detail::newtype_index_generator(call, std::move(input));
+}
+
+CompilerStream fluent_messages_entry(MacroCall& call, CompilerStream input) {
+  return detail::fluent_messages_generator(call, std::move(input));
+}
+
+}  // namespace orvek

@@ -1,0 +1,2 @@
+a_one = One
+-brand = Brand

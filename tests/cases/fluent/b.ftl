@@ -1,0 +1,4 @@
+b_two = Two
+a_one = Again
+-brand = Again
+b_two = Twice

@@ -1,0 +1,1 @@
+b_only = Only

@@ -1,0 +1,1 @@
+latin1_caf = café

@@ -1,0 +1,201 @@
+// The built liborvek_macros.so as a loading compiler sees it: the table it exports by the
+// crate's symbol name, what else it exports, its metadata section, and the derive entries'
+// shared first steps.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvek_crate.h"
+#include "platform/host/abi_call.h"
+#include "platform/host/source_map_call.h"
+#include "platform/tokens/dump.h"
+#include "platform/tokens/lexer.h"
+
+namespace orvek {
+namespace {
+
+const std::string kLibrary = ORVEK_MACROS_PATH;
+
+std::string command_output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+      out.append(buffer.data(), n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+const OrvekMacroDeclarationTable& loaded_table() {
+  static void* const handle = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(handle, nullptr) << dlerror();
+  static const auto* table =
+      static_cast<const OrvekMacroDeclarationTable*>(dlsym(handle, ORVEK_DECLS_SYMBOL_NAME));
+  EXPECT_NE(table, nullptr) << "no symbol " << ORVEK_DECLS_SYMBOL_NAME;
+  return *table;
+}
+
+struct Expected {
+  std::uint32_t kind;
+  const char* name;
+  std::vector<std::string> attributes;
+};
+
+const std::vector<std::string> kDiagnostic = {"diag",
+                                              "help",
+                                              "note",
+                                              "warning",
+                                              "skip_arg",
+                                              "primary_span",
+                                              "label",
+                                              "subdiagnostic",
+                                              "suggestion",
+                                              "suggestion_short",
+                                              "suggestion_hidden",
+                                              "suggestion_verbose"};
+const std::vector<std::string> kSubdiagnostic = {"label",
+                                                 "help",
+                                                 "note",
+                                                 "warning",
+                                                 "suggestion",
+                                                 "suggestion_short",
+                                                 "suggestion_hidden",
+                                                 "suggestion_verbose",
+                                                 "multipart_suggestion",
+                                                 "multipart_suggestion_short",
+                                                 "multipart_suggestion_hidden",
+                                                 "multipart_suggestion_verbose",
+                                                 "skip_arg",
+                                                 "primary_span",
+                                                 "suggestion_part",
+                                                 "applicability"};
+constexpr std::uint32_t kFn = ORVEK_MACRO_FUNCTION_LIKE;
+constexpr std::uint32_t kDerive = ORVEK_MACRO_DERIVE;
+const Expected kTable[] = {
+    {kFn, "orvek_queries", {}},
+    {kFn, "symbols", {}},
+    {kFn, "newtype_index", {}},
+    {kFn, "fluent_messages", {}},
+    {kDerive, "HashStable", {"stable_hasher"}},
+    {kDerive, "HashStable_Generic", {"stable_hasher"}},
+    {kDerive, "Decodable", {}},
+    {kDerive, "Encodable", {}},
+    {kDerive, "TyDecodable", {}},
+    {kDerive, "TyEncodable", {}},
+    {kDerive, "MetadataDecodable", {}},
+    {kDerive, "MetadataEncodable", {}},
+    {kDerive, "TypeFoldable", {"type_foldable"}},
+    {kDerive, "TypeVisitable", {"type_visitable"}},
+    {kDerive, "Lift", {"lift"}},
+    {kDerive, "SessionDiagnostic", kDiagnostic},
+    {kDerive, "LintDiagnostic", kDiagnostic},
+    {kDerive, "SessionSubdiagnostic", kSubdiagnostic},
+};
+
+TEST(MacroLibrary, ExportsTheEighteenDeclarationsInOrder) {
+  const OrvekMacroDeclarationTable& table = loaded_table();
+  EXPECT_EQ(table.abi_version, ORVEK_ABI_VERSION);
+  EXPECT_EQ(table.wire_version, ORVEK_WIRE_VERSION);
+  ASSERT_EQ(table.count, std::size(kTable));
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const OrvekMacroDeclaration& declaration = table.declarations[i];
+    EXPECT_EQ(declaration.kind, kTable[i].kind) << i;
+    EXPECT_STREQ(declaration.name, kTable[i].name) << i;
+    std::vector<std::string> attributes(declaration.attributes,
+                                        declaration.attributes + declaration.attribute_count);
+    EXPECT_EQ(attributes, kTable[i].attributes) << kTable[i].name;
+    EXPECT_NE(declaration.entry, nullptr) << kTable[i].name;
+  }
+}
+
+TEST(MacroLibrary, ExportsNothingButTheTable) {
+  // Defined dynamic symbols: readelf lists their section index, undefined ones show UND.
+  const std::string symbols = command_output("readelf --dyn-syms -W '" + kLibrary + "'");
+  std::vector<std::string> defined;
+  std::istringstream lines(symbols);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+    if (field.size() == 8 && field[0].back() == ':' && field[6] != "UND" && field[6] != "Ndx") {
+      defined.push_back(field[7]);
+    }
+  }
+  EXPECT_EQ(defined, std::vector<std::string>{ORVEK_DECLS_SYMBOL_NAME}) << symbols;
+}
+
+TEST(MacroLibrary, CarriesItsMetadataInASectionThatIsNotLoaded) {
+  const std::string sections = command_output("readelf -S -W '" + kLibrary + "'");
+  const std::size_t at = sections.find(ORVEK_METADATA_SECTION " ");
+  ASSERT_NE(at, std::string::npos) << sections;
+  std::istringstream line(sections.substr(at, sections.find('\n', at) - at));
+  std::vector<std::string> field{std::istream_iterator<std::string>(line), {}};
+  // Name Type Address Off Size ES [Flg] Lk Inf Al: with no flags the column is left out.
+  ASSERT_GE(field.size(), 9u) << line.str();
+  EXPECT_EQ(field[1], "PROGBITS");
+  if (field.size() == 10) {
+    EXPECT_EQ(field[6].find('A'), std::string::npos) << "SHF_ALLOC set";
+  }
+
+  const std::string block = testing::TempDir() + "orvek_metadata_block";
+  command_output("objcopy --dump-section " ORVEK_METADATA_SECTION "='" + block + "' '" + kLibrary +
+                 "' '" + testing::TempDir() + "orvek_metadata_copy.so'");
+  std::ifstream in(block, std::ios::binary);
+  const std::string dump{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(
+      dump.rfind("orvek-crate-metadata 1\ncrate orvek_macros 0.1.0 " ORVEK_CRATE_HASH "\n", 0), 0u)
+      << dump;
+  EXPECT_NE(dump.find("macro derive HashStable stable_hasher\n"), std::string::npos);
+  EXPECT_NE(dump.find("macro function-like fluent_messages\n"), std::string::npos);
+  EXPECT_NE(dump.find("doc newtype_index "), std::string::npos);
+  EXPECT_NE(dump.find("doc fluent_messages "), std::string::npos);
+
+  const std::string symbols = command_output("readelf -s -W '" + kLibrary + "'");
+  EXPECT_NE(symbols.find(ORVEK_METADATA_SYMBOL_NAME), std::string::npos);
+}
+
+TEST(MacroLibrary, RecordsItsHashBesideItself) {
+  std::ifstream file(kLibrary.substr(0, kLibrary.rfind('/')) + "/orvek_macros.hash");
+  std::string hash;
+  file >> hash;
+  EXPECT_EQ(hash, ORVEK_CRATE_HASH);
+  EXPECT_EQ(hash.size(), 16u);
+  EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+TEST(MacroLibrary, EveryDeriveRejectsAUnionAtItsFirstAndLastTokens) {
+  SourceMap map;
+  const std::uint32_t file = map.add_file("u.rs", "#[repr(C)]\npub union U { a: u32 }\n");
+  const LexResult lexed = lex_file(map, file);
+  ASSERT_TRUE(lexed.ok());
+  const SourceSpan first = lexed.tokens.front().span();
+  const SourceSpan fields = lexed.tokens.back().span();
+  const OrvekMacroDeclarationTable& table = loaded_table();
+  for (std::size_t i = 0; i < table.count; ++i) {
+    if (table.declarations[i].kind != ORVEK_MACRO_DERIVE) continue;
+    SourceMapCall call(map, map.add_span(file, 0, 0));
+    const GuardedResult result = call_abi_entry(table.declarations[i], call, lexed.tokens);
+    ASSERT_FALSE(result.failed) << table.declarations[i].name << ": " << result.failure_message;
+    const TokenSeq& output = result.output.tokens;
+    EXPECT_EQ(dump_tokens(output),
+              "compile_error ! {Str(\"unexpected unsupported untagged union\")}")
+        << table.declarations[i].name;
+    ASSERT_EQ(output.size(), 3u);
+    EXPECT_EQ(output[0].span(), first);
+    EXPECT_EQ(output[1].span(), first);
+    EXPECT_EQ(output[2].group()->open_span, fields);
+    EXPECT_EQ(output[2].group()->close_span, fields);
+    EXPECT_EQ(output[2].group()->tokens()[0].span(), fields);
+    EXPECT_TRUE(call.events().empty());
+  }
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,103 @@
+// Nodes parsed from the fixed texts that generators write.
+#include <string>
+
+#include "tests/unit/syntax/type_dump.h"
+
+namespace orvek {
+namespace {
+
+using testing::dump_type;
+using testing::text;
+using testing::text_of;
+
+constexpr SourceSpan kSpan{7, 7};
+
+template <class Node>
+bool all_tokens_at(const Node& node, SourceSpan span) {
+  for (std::size_t i = 0; i < node.tokens.size(); ++i) {
+    if (!(node.tokens[i].span() == span)) return false;
+  }
+  return !node.tokens.empty();
+}
+
+TEST(Template, GenericParams) {
+  Parsed<GenericParamNode> lifetime = parse_template_generic_param("'__ctx", kSpan);
+  ASSERT_TRUE(lifetime.ok());
+  EXPECT_EQ(lifetime->kind, GenericParamNode::Kind::Lifetime);
+  EXPECT_EQ(lifetime->name.text, "__ctx");
+  EXPECT_TRUE(all_tokens_at(*lifetime, kSpan));
+
+  Parsed<GenericParamNode> decoder = parse_template_generic_param(
+      "__D: ::orvek_type_ir::codec::TyDecoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>", kSpan);
+  ASSERT_TRUE(decoder.ok());
+  EXPECT_EQ(decoder->kind, GenericParamNode::Kind::Type);
+  ASSERT_EQ(decoder->type_bounds.size(), 1u);
+  EXPECT_EQ(testing::dump_bound(decoder->type_bounds[0]),
+            "::orvek_type_ir::codec::TyDecoder<I = path(::orvek_middle::ty::TyCtxt<'tcx>)>");
+  // The two closing angles stay one joint `>>` pair as lexed.
+  const TokenNode& first_close = decoder->tokens[decoder->tokens.size() - 2];
+  EXPECT_EQ(first_close.punct()->join, PunctJoin::Joint);
+}
+
+TEST(Template, OtherNodeKinds) {
+  Parsed<WherePredicateNode> predicate =
+      parse_template_where_predicate("__CTX: crate::HashStableContext", kSpan);
+  ASSERT_TRUE(predicate.ok());
+  EXPECT_EQ(text_of(*predicate), "__CTX : crate :: HashStableContext");
+  EXPECT_TRUE(all_tokens_at(*predicate, kSpan));
+
+  Parsed<TypeNode> type = parse_template_type("DecodeContext<'__a, 'tcx>", kSpan);
+  ASSERT_TRUE(type.ok());
+  EXPECT_EQ(dump_type(*type), "path(DecodeContext<'__a, 'tcx>)");
+
+  Parsed<PathNode> path = parse_template_path("_subdiag::label", kSpan);
+  ASSERT_TRUE(path.ok());
+  EXPECT_EQ(path_text(*path), "_subdiag::label");
+
+  Parsed<LifetimeNode> lifetime = parse_template_lifetime("'tcx", kSpan);
+  ASSERT_TRUE(lifetime.ok());
+  EXPECT_EQ(lifetime->name.text, "tcx");
+
+  Parsed<GenericArgsNode> args = parse_template_generic_args("<'a, T, 3>", kSpan);
+  ASSERT_TRUE(args.ok());
+  EXPECT_EQ(testing::dump_args(*args), "<'a, path(T), const 3>");
+
+  Parsed<GenericArgNode> arg = parse_template_generic_arg("Item = T", kSpan);
+  ASSERT_TRUE(arg.ok());
+  EXPECT_EQ(arg->kind, GenericArgNode::Kind::Binding);
+}
+
+TEST(Template, FailuresAreReported) {
+  Parsed<TypeNode> leftover = parse_template_type("u8 u8", kSpan);
+  ASSERT_FALSE(leftover.ok());
+  EXPECT_EQ(leftover.error().messages()[0].text, "unexpected token");
+
+  Parsed<PathNode> unlexable = parse_template_path("a\"", kSpan);
+  ASSERT_FALSE(unlexable.ok());
+  EXPECT_EQ(unlexable.error().messages()[0].start, kSpan);
+}
+
+TEST(Template, AttributeTokens) {
+  Parsed<AttributeNode> attr = parse_attribute_tokens(
+      TokenSeq{
+          make_punct('#', PunctJoin::Alone, kSpan),
+          make_group(GroupDelimiter::Bracket,
+                     TokenSeq{make_ident("doc", kSpan), make_punct('=', PunctJoin::Alone, kSpan),
+                              make_string_literal("x", kSpan)},
+                     kSpan)},
+      kSpan);
+  ASSERT_TRUE(attr.ok());
+  EXPECT_EQ(path_text(attr->path), "doc");
+  EXPECT_EQ(text(attr->args), "= \"x\"");
+
+  Parsed<AttributeNode> two = parse_attribute_tokens(
+      TokenSeq{make_punct('#', PunctJoin::Alone, kSpan),
+               make_group(GroupDelimiter::Bracket, TokenSeq{make_ident("a", kSpan)}, kSpan),
+               make_ident("b", kSpan)},
+      kSpan);
+  ASSERT_FALSE(two.ok());
+  EXPECT_EQ(two.error().messages()[0].text, "unexpected token");
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,65 @@
+#include "platform/tokens/printer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tokens/lexer.h"
+
+namespace orvek {
+namespace {
+
+std::string print_lexed(std::string_view text) {
+  const LexResult lexed = lex_fragment(text, SourceSpan{});
+  EXPECT_TRUE(lexed.ok()) << text;
+  return print_tokens(lexed.tokens);
+}
+
+TEST(Printer, LexedText) {
+  const struct {
+    std::string_view input;
+    std::string_view printed;
+  } cases[] = {
+      {"fn f(a: &'a T, b: u8) -> Vec<u8> { a::b => c }",
+       "fn f ( a : & 'a T , b : u8 ) -> Vec < u8 > { a :: b => c }"},
+      {"f() [ ] {} ( x )", "f () [] {} ( x )"},
+      {"tcx.def_path_str(key)", "tcx . def_path_str ( key )"},
+      {"r#match 'r#a 1u8 \"s\"x b'a' 1.", "r#match 'r#a 1u8 \"s\"x b'a' 1."},
+      {"#![a] x+=-1", "#! [ a ] x +=- 1"},
+      {"/// Docs\n//! Inner \"q\"", "# [ doc = r\" Docs\" ] # ! [ doc = r#\" Inner \"q\"\"# ]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(print_lexed(c.input), c.printed) << c.input;
+}
+
+TEST(Printer, MadeTokens) {
+  const SourceSpan s{};
+  const auto ident = [&](const char* text) { return make_ident(text, s); };
+  const auto alone = [&](char ch) { return make_punct(ch, PunctJoin::Alone, s); };
+  const auto joint = [&](char ch) { return make_punct(ch, PunctJoin::Joint, s); };
+
+  // An invisible group prints its content alone; an empty one prints nothing.
+  const TokenSeq invisible = {
+      make_group(GroupDelimiter::Invisible, {ident("a"), alone('+'), ident("b")}, s), alone('*'),
+      ident("c"), make_group(GroupDelimiter::Invisible, {}, s), ident("d")};
+  EXPECT_EQ(print_tokens(invisible), "a + b * c d");
+
+  // Nothing follows a joint character, whatever comes next, except where a comment would open.
+  const TokenSeq joints = {joint('#'),
+                           make_group(GroupDelimiter::Bracket, {ident("a")}, s),
+                           joint('\''),
+                           ident("b"),
+                           joint('/'),
+                           alone('/'),
+                           joint('/'),
+                           alone('*'),
+                           joint('/'),
+                           alone('='),
+                           make_group(GroupDelimiter::Parenthesis, {ident("x"), joint('.')}, s)};
+  EXPECT_EQ(print_tokens(joints), "#[ a ] 'b / / / * /= ( x .)");
+
+  EXPECT_EQ(print_tokens({make_ident("r", s, true), make_string_literal("a\"b", s)}),
+            "r#r \"a\\\"b\"");
+  EXPECT_EQ(print_token(make_group(GroupDelimiter::Brace, {ident("x"), alone(';')}, s)), "{ x ; }");
+  EXPECT_EQ(print_tokens({}), "");
+}
+
+}  // namespace
+}  // namespace orvek

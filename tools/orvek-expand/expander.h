@@ -1,0 +1,60 @@
+// Finds the uses of the library's macros in a lexed file and expands them through the table.
+//
+// Every group is searched, so items in modules, function bodies and impl blocks are found, but
+// not the input of another macro (`name! ...`, `macro_rules! name ...`) nor attributes:
+// - an item `#[...]* vis? struct|enum|union Name ...` whose derive lists name derives of the
+//   library (also by a path, `orvek_macros::HashStable`) is handed, with those derives taken off
+//   its lists (a list left empty disappears with its attribute), to each of them in list order;
+//   the item stands as handed over, followed by each derive's output;
+// - an invocation `path! { ... }`, `path!( ... );` or `path![ ... ];` of a function-like macro
+//   of the library is replaced by its output.
+// Outputs are searched again, so a derive that an output names expands too (to a depth of 64).
+// Each call's diagnostics and standard-error text, the `compile_error!` invocations in its output
+// and a failed call ("proc macro panicked") go to the printer; the output keeps its
+// `compile_error!` invocations, as the compiler would see them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/abi.h"
+#include "platform/tokens/source_map.h"
+#include "platform/tokens/tokens.h"
+#include "tools/orvek-expand/diagnostic_printer.h"
+
+namespace orvek::expand {
+
+struct ItemScan;
+
+class Expander {
+ public:
+  Expander(const SourceMap& map, const OrvekMacroDeclarationTable& table,
+           DiagnosticPrinter& printer)
+      : map_(map), table_(table), printer_(printer) {}
+
+  [[nodiscard]] TokenSeq expand(const TokenSeq& tokens) { return expand_seq(tokens, 0); }
+
+ private:
+  [[nodiscard]] TokenSeq expand_seq(const TokenSeq& tokens, std::uint32_t depth);
+  // Expands the derive item that `scan` found, if the library derives any of it; false when it
+  // does not.
+  bool expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, std::uint32_t depth,
+                          TokenSeq& out);
+  // The invocation of a function-like macro at `tokens[i]`, if one starts there: expanded into
+  // `out`, and `i` moved past it.
+  bool expand_invocation(const TokenSeq& tokens, std::size_t& i, std::uint32_t depth,
+                         TokenSeq& out);
+  // One call through the table: what the macro gave, searched again; nothing when it failed.
+  [[nodiscard]] TokenSeq call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,
+                                    const TokenSeq& input, std::uint32_t depth);
+  [[nodiscard]] const OrvekMacroDeclaration* library_macro(std::string_view name,
+                                                           std::uint32_t kind) const;
+
+  const SourceMap& map_;
+  const OrvekMacroDeclarationTable& table_;
+  DiagnosticPrinter& printer_;
+};
+
+// The expanded file as Rust source: one line per top-level item.
+[[nodiscard]] std::string print_items(const TokenSeq& tokens);
+
+}  // namespace orvek::expand
