@@ -141,7 +141,6 @@ void FluentParser::add_junk(std::size_t start) {
   errors_->push_back(std::move(pending_));
   pending_ = {};
   pos_ = end;
-  depth_ = 0;
 }
 
 }  // namespace orvek::detail

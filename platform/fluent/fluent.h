@@ -116,7 +116,9 @@ struct ResourceParseError {
   std::string argument;  // empty for the kinds whose text has no placeholder
   std::size_t start = 0;
   std::size_t end = 0;  // start < end <= the text's size
-  ByteRange entry;      // the junk entry that the error made
+  // The junk entry that the error made. The error itself may stand past it, on a later line that
+  // the broken entry's parse read and that junk recovery leaves to the next entry.
+  ByteRange entry;
 };
 
 struct ResourceParseResult {
@@ -125,8 +127,12 @@ struct ResourceParseResult {
 };
 
 // Parses any byte sequence as Fluent text (LF and CRLF end lines; a lone CR is an ordinary
-// character). Time is linear in the text's size. Placeables and call arguments nest at most
-// `kMaxFluentNesting` deep; a deeper one is reported as "expected inline expression".
+// character). Besides the grammar it checks what makes a resource valid: only upper-case names
+// are called as functions ("forbidden callee" for any other callee), selectors are variables,
+// literals, calls or term attributes, and a term attribute may not stand alone in a placeable
+// (reported as "term attribute as selector", the kind for misused term attributes). Time is
+// linear in the text's size. Placeables and call arguments nest at most `kMaxFluentNesting`
+// deep; a deeper one is reported as "expected inline expression".
 [[nodiscard]] ResourceParseResult parse_message_resource(std::string text);
 
 inline constexpr int kMaxFluentNesting = 200;

@@ -1,5 +1,6 @@
 // The parser's cursor and its smallest pieces: blanks, identifiers, string and number literals.
 #include <algorithm>
+#include <cassert>
 
 #include "platform/fluent/parser.h"
 
@@ -68,6 +69,7 @@ std::size_t FluentParser::char_length(std::size_t p) const {
 
 bool FluentParser::fail(ResourceErrorKind kind, std::size_t start, std::string argument,
                         std::size_t end) {
+  assert(!text_.empty());  // errors come from entries, which have text
   // An error at the end of the text marks the text's last character.
   if (start >= text_.size()) {
     start = text_.size() - 1;

@@ -1,11 +1,11 @@
-// One line per macro: its generator, or `not_implemented` while its family is missing.
+// One line per macro: the generator of its family.
 #include "src/lib/generators.h"
 
-#include <string>
-#include <string_view>
 #include <utility>
 
+#include "src/diagnostics/diagnostic.h"
 #include "src/diagnostics/fluent/fluent_messages.h"
+#include "src/diagnostics/subdiagnostic.h"
 #include "src/hash_stable/hash_stable.h"
 #include "src/lift/lift.h"
 #include "src/newtype/newtype.h"
@@ -16,13 +16,6 @@
 #include "src/type_visitable/type_visitable.h"
 
 namespace orvek::detail {
-namespace {
-
-[[noreturn]] void not_implemented(std::string_view macro) {
-  abort_macro("the `" + std::string(macro) + "` macro is not implemented yet");
-}
-
-}  // namespace
 
 // clang-format off
 CompilerStream orvek_queries_generator(MacroCall& call, CompilerStream input) { return generate_query_macros(call, std::move(input)); }
@@ -40,9 +33,9 @@ TokenSeq metadata_encodable_generator(MacroCall& call, DeriveShape shape) { retu
 TokenSeq type_foldable_generator(MacroCall& call, DeriveShape shape) { return generate_type_foldable_impl(call, std::move(shape)); }
 TokenSeq type_visitable_generator(MacroCall& call, DeriveShape shape) { return generate_type_visitable_impl(call, std::move(shape)); }
 TokenSeq lift_generator(MacroCall& call, DeriveShape shape) { return generate_lift_impl(call, std::move(shape)); }
-TokenSeq session_diagnostic_generator(MacroCall&, DeriveShape) { not_implemented("SessionDiagnostic"); }
-TokenSeq lint_diagnostic_generator(MacroCall&, DeriveShape) { not_implemented("LintDiagnostic"); }
-TokenSeq session_subdiagnostic_generator(MacroCall&, DeriveShape) { not_implemented("SessionSubdiagnostic"); }
+TokenSeq session_diagnostic_generator(MacroCall& call, DeriveShape shape) { return generate_session_diagnostic_impl(call, std::move(shape)); }
+TokenSeq lint_diagnostic_generator(MacroCall& call, DeriveShape shape) { return generate_lint_diagnostic_impl(call, std::move(shape)); }
+TokenSeq session_subdiagnostic_generator(MacroCall& call, DeriveShape shape) { return generate_session_subdiagnostic_impl(call, std::move(shape)); }
 // clang-format on
 
 }  // namespace orvek::detail

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/fluent/fluent.h"
 #include "platform/host/host.h"
@@ -12,18 +12,18 @@
 namespace orvek::detail {
 
 // One `name => "path"` entry of the input.
-struct FluentResourceRef {
+struct Resource {
   IdentToken name;
   StrLiteralNode path;
 
-  [[nodiscard]] static Parsed<FluentResourceRef> parse(TokenReader& reader);
+  [[nodiscard]] static Parsed<Resource> parse(TokenReader& reader);
 };
 
 // The whole input: entries separated by `,`, a trailing one allowed.
-struct FluentResourceList {
-  SeparatedList<FluentResourceRef> resources;
+struct ResourceList {
+  SeparatedList<Resource> resources;
 
-  [[nodiscard]] static Parsed<FluentResourceList> parse(TokenReader& reader);
+  [[nodiscard]] static Parsed<ResourceList> parse(TokenReader& reader);
 };
 
 // State of one call, shared by all its resources.

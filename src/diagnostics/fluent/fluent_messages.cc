@@ -8,20 +8,20 @@
 namespace orvek {
 namespace detail {
 
-Parsed<FluentResourceRef> FluentResourceRef::parse(TokenReader& reader) {
+Parsed<Resource> Resource::parse(TokenReader& reader) {
   ORVEK_TRY(IdentToken name, reader.parse_ident());
   ORVEK_TRY([[maybe_unused]] Unit arrow, reader.expect_punct("=>"));
   ORVEK_TRY(StrLiteralNode path, parse_str_literal(reader));
-  return FluentResourceRef{std::move(name), std::move(path)};
+  return Resource{std::move(name), std::move(path)};
 }
 
 // Stops before a brace group and after an entry without a `,`; the whole-input parse rejects
 // whatever is left.
-Parsed<FluentResourceList> FluentResourceList::parse(TokenReader& reader) {
-  FluentResourceList list;
+Parsed<ResourceList> ResourceList::parse(TokenReader& reader) {
+  ResourceList list;
   const std::uint32_t start = reader.position();
   while (!reader.is_empty() && !reader.peek_group(GroupDelimiter::Brace)) {
-    ORVEK_TRY(FluentResourceRef resource, FluentResourceRef::parse(reader));
+    ORVEK_TRY(Resource resource, Resource::parse(reader));
     list.resources.items.push_back(std::move(resource));
     if (!reader.peek_punct(",")) break;
     list.resources.separators.push_back(reader.span());
@@ -42,10 +42,11 @@ void add_child(CompilerDiagnostic& diagnostic, DiagnosticLevel level, std::strin
 }
 
 // Opens, reads and parses one resource; reports and skips it when any step fails.
-void load_resource(MacroCall& call, const FluentResourceRef& ref, FluentCallState& state) {
-  const SourceSpan literal_span = ref.path.token.span;
-  const std::string relative_path = string_literal_value(ref.path);
-  ResourceFile file = read_resource_file(resolve_resource_path(call, ref.name.span, relative_path));
+void load_resource(MacroCall& call, const Resource& resource, FluentCallState& state) {
+  const SourceSpan literal_span = resource.path.token.span;
+  const std::string relative_path = string_literal_value(resource.path);
+  ResourceFile file =
+      read_resource_file(resolve_resource_path(call, resource.name.span, relative_path));
   if (file.failure != ResourceFile::Failure::None) {
     const bool open = file.failure == ResourceFile::Failure::Open;
     CompilerDiagnostic diagnostic = resource_error(
@@ -64,19 +65,19 @@ void load_resource(MacroCall& call, const FluentResourceRef& ref, FluentCallStat
     }
     return;
   }
-  emit_resource_module(call, {ref.name, literal_span, relative_path, parsed.resource}, state);
+  emit_resource_module(call, {resource.name, literal_span, relative_path, parsed.resource}, state);
 }
 
 }  // namespace
 }  // namespace detail
 
 TokenSeq expand_fluent_messages(MacroCall& call, const TokenSeq& input) {
-  Parsed<detail::FluentResourceList> list = parse_whole_input<detail::FluentResourceList>(
-      input, call.call_site(), detail::FluentResourceList::parse);
+  Parsed<detail::ResourceList> list =
+      parse_whole_input<detail::ResourceList>(input, call.call_site(), detail::ResourceList::parse);
   if (!list) return syntax_error_to_tokens(list.error());
   detail::FluentCallState state;
-  for (const detail::FluentResourceRef& ref : list->resources.items) {
-    detail::load_resource(call, ref, state);
+  for (const detail::Resource& resource : list->resources.items) {
+    detail::load_resource(call, resource, state);
   }
   return detail::assemble_fluent_output(call, std::move(state));
 }
