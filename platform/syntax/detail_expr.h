@@ -18,6 +18,13 @@ namespace orvek::detail {
 using ExprBox = std::unique_ptr<ExprNode>;
 using PatternBox = std::unique_ptr<PatternNode>;
 
+template <class Node>
+[[nodiscard]] std::unique_ptr<Node> make_node(typename Node::Kind kind) {
+  auto node = std::make_unique<Node>();
+  node->kind = kind;
+  return node;
+}
+
 // The restrictions of the place an expression stands in.
 struct ExprContext {
   bool no_struct = false;  // `if` / `while` / `match` / `for` heads: `Path {` ends at the path
@@ -57,6 +64,9 @@ void skip_op(TokenReader& reader, ExprOp op);
 
 // Fails with "unexpected token" at a token left in `reader`.
 [[nodiscard]] ParseStatus expect_end(const TokenReader& reader);
+
+// Consumes the keyword `word` if it comes next; whether it did.
+bool take_keyword(TokenReader& reader, std::string_view word);
 
 // Consumes an integer literal, a tuple index such as the `0` of `S { 0: x }`, into `member`;
 // false (nothing consumed) for any other token.

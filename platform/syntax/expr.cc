@@ -98,9 +98,7 @@ using detail::ExprBox;
 using detail::PatternBox;
 
 ExprBox make_expr(Kind kind) {
-  auto node = std::make_unique<ExprNode>();
-  node->kind = kind;
-  return node;
+  return detail::make_node<ExprNode>(kind);
 }
 
 // `node` with the tokens read since `start`.
@@ -382,10 +380,7 @@ class ExprParser {
 
   // `mut`, `raw const` or `raw mut` after `&`: the operator they make.
   ExprOp reference_qualifiers() {
-    if (r_.peek_keyword("mut")) {
-      r_.next();
-      return ExprOp::RefMut;
-    }
+    if (detail::take_keyword(r_, "mut")) return ExprOp::RefMut;
     if (r_.peek_keyword("raw") && (r_.peek_keyword("const", 1) || r_.peek_keyword("mut", 1))) {
       const ExprOp op = r_.peek_keyword("const", 1) ? ExprOp::RawConst : ExprOp::RawMut;
       r_.next();
@@ -432,8 +427,7 @@ class ExprParser {
 
   // What follows a `.`: `await`, a field, a tuple index or a method call.
   Parsed<ExprBox> member(std::uint32_t start, ExprBox base, TupleIndexSplit& split) {
-    if (r_.peek_keyword("await")) {
-      r_.next();
+    if (detail::take_keyword(r_, "await")) {
       return wrap(r_, start, Kind::Await, std::move(base));
     }
     const TokenNode* token = r_.peek();
@@ -758,8 +752,7 @@ class ExprParser {
     ORVEK_TRY(arm.attrs, parse_outer_attributes(inner));
     ORVEK_TRY(PatternBox pattern, detail::parse_pattern_in(inner, true));
     arm.pattern = std::move(*pattern);
-    if (inner.peek_keyword("if")) {
-      inner.next();
+    if (detail::take_keyword(inner, "if")) {
       ORVEK_TRY(ExprBox guard, detail::parse_expr_in(inner, {false, true}));
       arm.guard = std::move(*guard);
     }
@@ -805,8 +798,7 @@ class ExprParser {
         r_.peek_punct("|", 1) || (r_.peek_keyword("move", 1) && r_.peek_punct("|", 2));
     if (is_closure) return closure(context);
     r_.next();  // `async`
-    const bool move = r_.peek_keyword("move");
-    if (move) r_.next();
+    const bool move = detail::take_keyword(r_, "move");
     ORVEK_TRY(ExprBox node, block_form(Kind::Async));
     node->move_ = move;
     return node;
@@ -815,10 +807,8 @@ class ExprParser {
   // `async move |a, b: T| body`, `|| -> T { }`.
   Parsed<ExprBox> closure(detail::ExprContext context) {
     ExprBox node = make_expr(Kind::Closure);
-    node->async_ = r_.peek_keyword("async");
-    if (node->async_) r_.next();
-    node->move_ = r_.peek_keyword("move");
-    if (node->move_) r_.next();
+    node->async_ = detail::take_keyword(r_, "async");
+    node->move_ = detail::take_keyword(r_, "move");
     if (r_.peek_punct("||")) {
       r_.next();
       r_.next();
@@ -1098,6 +1088,12 @@ void skip_op(TokenReader& reader, ExprOp op) {
 ParseStatus expect_end(const TokenReader& reader) {
   if (!reader.is_empty()) return SyntaxError("unexpected token", reader.span());
   return Unit{};
+}
+
+bool take_keyword(TokenReader& reader, std::string_view word) {
+  if (!reader.peek_keyword(word)) return false;
+  reader.next();
+  return true;
 }
 
 bool take_tuple_index(TokenReader& reader, MemberToken& member) {

@@ -266,7 +266,7 @@ struct ExprNode {
   std::optional<PathNode> path;          // Path, Struct
   std::optional<MacroCallNode> macro;    // Macro
 
-  std::vector<AttributeNode> attrs;  // outer attributes written before the expression
+  std::vector<AttributeNode> attrs;  // outer attributes before it; Match: then the inner ones
   ExprOp op = ExprOp::None;          // Unary, Reference, Binary, CompoundAssign, Range
   bool range_has_start = false;      // Range: children[0] is the start
   bool move_ = false;                // Closure, Async: `move`

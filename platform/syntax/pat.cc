@@ -16,9 +16,7 @@ using detail::ExprBox;
 using detail::PatternBox;
 
 PatternBox make_pattern(Kind kind) {
-  auto node = std::make_unique<PatternNode>();
-  node->kind = kind;
-  return node;
+  return detail::make_node<PatternNode>(kind);
 }
 
 // An alternative separator `|` (not `||`).
@@ -95,10 +93,8 @@ class PatternParser {
   // `ref mut name @ subpattern`.
   Parsed<PatternBox> binding(std::uint32_t start) {
     PatternBox node = make_pattern(Kind::Ident);
-    node->by_ref = r_.peek_keyword("ref");
-    if (node->by_ref) r_.next();
-    node->mutable_ = r_.peek_keyword("mut");
-    if (node->mutable_) r_.next();
+    node->by_ref = detail::take_keyword(r_, "ref");
+    node->mutable_ = detail::take_keyword(r_, "mut");
     ORVEK_TRY(IdentToken name, r_.parse_ident());
     node->ident = std::move(name);
     if (r_.peek_punct("@")) {
@@ -151,8 +147,7 @@ class PatternParser {
   Parsed<PatternBox> reference(std::uint32_t start) {
     r_.next();
     PatternBox node = make_pattern(Kind::Reference);
-    node->mutable_ = r_.peek_keyword("mut");
-    if (node->mutable_) r_.next();
+    node->mutable_ = detail::take_keyword(r_, "mut");
     ORVEK_TRY(PatternBox inner, single(false));
     node->children.push_back(std::move(*inner));
     return finish(start, std::move(node));

@@ -30,11 +30,9 @@ bool peek_unqualified_path(const TokenReader& reader, PathStyle style, std::size
 
 namespace {
 
-Parsed<IdentToken> parse_segment_ident(TokenReader& reader, PathStyle style) {
-  if (!peek_unqualified_path(reader, style) || reader.peek_punct("::")) {
-    return reader.error("expected identifier");
-  }
-  return *reader.next()->ident();
+// True when the token `n` ahead can name a segment of a path of this style.
+bool peek_segment(const TokenReader& reader, PathStyle style, std::size_t n) {
+  return peek_unqualified_path(reader, style, n) && !reader.peek_punct("::", n);
 }
 
 // `(A, B) -> C` after a segment of a type path.
@@ -62,10 +60,11 @@ Parsed<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
 }  // namespace
 
 ParseStatus parse_path_segments(TokenReader& reader, PathStyle style, PathNode& path) {
+  if (!peek_segment(reader, style, 0)) return reader.error("expected identifier");
   while (true) {
     const std::uint32_t start = reader.position();
-    PathSegmentNode segment;
-    ORVEK_TRY(segment.ident, parse_segment_ident(reader, style));
+    PathSegmentNode& segment = path.segments.emplace_back();
+    segment.ident = *reader.next()->ident();
     if (style == PathStyle::Type && reader.peek_punct("<") && !reader.peek_punct("<=")) {
       ORVEK_TRY(GenericArgsNode args, parse_angle_bracketed_args(reader));
       segment.args = std::make_shared<const GenericArgsNode>(std::move(args));
@@ -77,11 +76,7 @@ ParseStatus parse_path_segments(TokenReader& reader, PathStyle style, PathNode& 
       segment.args = std::make_shared<const GenericArgsNode>(std::move(args));
     }
     segment.tokens = reader.slice_from(start);
-    path.segments.push_back(std::move(segment));
-    if (!reader.peek_punct("::") || !peek_unqualified_path(reader, style, 2) ||
-        reader.peek_punct("::", 2)) {
-      return Unit{};
-    }
+    if (!reader.peek_punct("::") || !peek_segment(reader, style, 2)) return Unit{};
     reader.next();
     reader.next();
   }

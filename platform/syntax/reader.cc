@@ -23,17 +23,6 @@ TokenSlice whole_slice(SharedTokenSeq seq) {
 TokenReader::TokenReader(SharedTokenSeq seq, SourceSpan end_span, std::shared_ptr<LeftoverLog> log)
     : seq_(std::move(seq)), end_span_(end_span), log_(std::move(log)) {}
 
-const TokenNode* TokenReader::peek(std::size_t n) const {
-  const std::size_t at = pos_ + n;
-  return at < seq_->size() ? &(*seq_)[at] : nullptr;
-}
-
-const TokenNode* TokenReader::next() {
-  const TokenNode* token = peek();
-  if (token) ++pos_;
-  return token;
-}
-
 SourceSpan TokenReader::span() const {
   const TokenNode* token = peek();
   return token ? token->span() : end_span_;

@@ -47,9 +47,16 @@ class TokenReader {
 
   [[nodiscard]] bool is_empty() const { return pos_ >= seq_->size(); }
   // The token `n` places ahead, or null past the end.
-  [[nodiscard]] const TokenNode* peek(std::size_t n = 0) const;
+  [[nodiscard]] const TokenNode* peek(std::size_t n = 0) const {
+    const std::size_t at = pos_ + n;
+    return at < seq_->size() ? seq_->data() + at : nullptr;
+  }
   // Consumes and returns the next token; null at the end.
-  const TokenNode* next();
+  const TokenNode* next() {
+    const TokenNode* token = peek();
+    if (token) ++pos_;
+    return token;
+  }
   // The span of the next token, or the end span.
   [[nodiscard]] SourceSpan span() const;
   [[nodiscard]] SourceSpan end_span() const { return end_span_; }

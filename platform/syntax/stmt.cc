@@ -111,8 +111,7 @@ ParseStatus let_rest(TokenReader& reader, StmtNode& stmt) {
     reader.next();
     ORVEK_TRY(detail::ExprBox init, detail::parse_expr_in(reader, {}));
     stmt.expr = std::move(*init);
-    if (reader.peek_keyword("else")) {
-      reader.next();
+    if (detail::take_keyword(reader, "else")) {
       detail::NestingGuard guard;
       if (guard.too_deep()) return guard.error(reader);
       ORVEK_TRY(BlockNode else_block, parse_block(reader));
@@ -131,8 +130,7 @@ ParseStatus parse_stmt(TokenReader& reader, StmtNode& stmt) {
     return Unit{};
   }
   ORVEK_TRY(std::vector<AttributeNode> attrs, parse_outer_attributes(reader));
-  if (reader.peek_keyword("let")) {
-    reader.next();
+  if (detail::take_keyword(reader, "let")) {
     stmt.kind = Kind::Let;
     stmt.attrs = std::move(attrs);
     ORVEK_TRY([[maybe_unused]] Unit rest, let_rest(reader, stmt));

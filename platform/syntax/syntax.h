@@ -100,6 +100,9 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
 
 // ----- expressions, patterns, statements (expr.cc, pat.cc, stmt.cc) --------------------------
 
+// One expression, assignments and ranges included; it ends before the first token that cannot
+// continue it (`,`, `;`, `=>`, the end of the group), which is left in the reader. Nesting
+// deeper than 256 levels fails with "nesting too deep".
 [[nodiscard]] Parsed<ExprNode> parse_expr(TokenReader& reader);
 // An expression that may not be a struct literal at the top (`if`, `while`, `match` heads).
 [[nodiscard]] Parsed<ExprNode> parse_expr_no_struct(TokenReader& reader);
@@ -107,7 +110,8 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
 [[nodiscard]] Parsed<PatternNode> parse_pattern(TokenReader& reader);
 // A pattern without top-level alternatives (closure parameters).
 [[nodiscard]] Parsed<PatternNode> parse_pattern_single(TokenReader& reader);
-// A brace group whose content parses as statements.
+// A brace group whose content parses as statements: inner attributes, then `let`, items
+// (read only as far as their end), expression statements, macro statements and `;`.
 [[nodiscard]] Parsed<BlockNode> parse_block(TokenReader& reader);
 // The operator as written (`+`, `&mut`, `..=`); empty for ExprOp::None.
 [[nodiscard]] std::string_view expr_op_spelling(ExprOp op);

@@ -136,6 +136,10 @@ bool is_reserved_word(std::string_view text) {
       "pub",    "ref",      "return",  "self",  "static",   "struct", "super", "trait",
       "true",   "try",      "type",    "typeof", "unsafe",  "unsized", "use",  "virtual",
       "where",  "while",    "yield"};
+  // Most identifiers are not keywords: reject them on length and first letter before searching.
+  if (text.size() < 2 || text.size() > 8) return false;
+  const char first = text[0];
+  if (first != 'S' && (first < 'a' || first > 'y')) return false;
   return std::binary_search(kWords.begin(), kWords.end(), text);
 }
 

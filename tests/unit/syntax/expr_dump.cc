@@ -66,7 +66,9 @@ std::string dump_stmt(const StmtNode& stmt) {
     case StmtNode::Kind::Item:
       return "(item " + compact(stmt.tokens) + ")";
     case StmtNode::Kind::Let: {
-      std::string out = "(let " + dump_pattern(*stmt.pattern);
+      std::string out;
+      for (const AttributeNode& attr : stmt.attrs) out += compact(attr.tokens) + " ";
+      out += "(let " + dump_pattern(*stmt.pattern);
       if (stmt.type) out += ": " + compact(stmt.type->tokens);
       if (stmt.expr) out += " = " + dump_expr(*stmt.expr);
       if (stmt.else_block) out += " else " + dump_block(*stmt.else_block);
@@ -240,6 +242,25 @@ std::string dump_expr(const ExprNode& expr) {
     }
   }
   return attrs + out;
+}
+
+std::string misplaced_tokens(const ExprNode& expr) {
+  std::vector<const ExprNode*> parts;
+  for (const ExprNode& child : expr.children) parts.push_back(&child);
+  for (const MatchArmNode& arm : expr.arms) parts.push_back(&arm.body);
+  for (const FieldValueNode& field : expr.fields) parts.push_back(&field.value);
+  std::uint32_t after = expr.tokens.begin;
+  for (const ExprNode* part : parts) {
+    if (part->tokens.seq == expr.tokens.seq) {
+      if (part->tokens.begin < after || part->tokens.end > expr.tokens.end) {
+        return compact(part->tokens);
+      }
+      after = part->tokens.end;
+    }
+    std::string inner = misplaced_tokens(*part);
+    if (!inner.empty()) return inner;
+  }
+  return "";
 }
 
 std::string dump_pattern(const PatternNode& pattern) {

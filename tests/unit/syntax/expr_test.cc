@@ -1,5 +1,7 @@
 // Expressions: precedence and associativity, every primary form, postfix chains, the
 // struct-literal restriction of condition heads, and the errors with their spans.
+#include <pthread.h>
+
 #include <string>
 
 #include "tests/unit/syntax/expr_dump.h"
@@ -16,10 +18,13 @@ struct Case {
   const char* expected;
 };
 
-// The dump of the whole input as one expression (printing it back must give the input), or
-// the error.
+// The dump of the whole input as one expression (printing it back must give the input, and
+// every part's tokens must lie in its parent's), or the error.
 std::string expr(std::string_view input) {
-  return LexedSource(input).parse<ExprNode>(parse_expr, dump_expr);
+  return LexedSource(input).parse<ExprNode>(parse_expr, [](const ExprNode& node) {
+    EXPECT_EQ(testing::misplaced_tokens(node), "");
+    return dump_expr(node);
+  });
 }
 
 TEST(ExprPrecedence, BinaryOperators) {
@@ -230,6 +235,21 @@ TEST(ExprForms, NoStructLiteralInHeads) {
   EXPECT_TRUE(reader.peek_group(GroupDelimiter::Brace));
 }
 
+// An expression ends before a token that cannot continue it, which stays in the reader for
+// the caller (a discriminant before `,`, an arm's pattern guard before `=>`).
+TEST(ExprForms, StopsBeforeWhatCannotContinue) {
+  const Case cases[] = {
+      {"a + b, c", ",c"}, {"x => y", "=>y"},   {"a = b; c", ";c"},  {"f() g", "g"},
+      {"x -> T", "->T"},  {"a.. => b", "=>b"}, {"return; x", ";x"}, {"|x| x, y", ",y"},
+  };
+  for (const Case& c : cases) {
+    LexedSource source(c.input);
+    TokenReader reader(source.tokens(), {});
+    ASSERT_TRUE(parse_expr(reader).ok()) << c.input;
+    EXPECT_EQ(compact(reader.rest()), c.expected) << c.input;
+  }
+}
+
 TEST(ExprForms, InvisibleGroupHoldsOneExpression) {
   LexedSource held("a + b");
   LexedSource rest("* c");
@@ -336,15 +356,26 @@ TEST(ExprErrors, LongChainsAreNotNesting) {
   }
 }
 
-// A tree as deep as a long chain makes, freed: recursing once per level would overflow.
+// A tree as deep as a long chain makes is freed on a small stack, where recursing once per
+// level would overflow it.
 TEST(ExprErrors, DeepTreesAreFreedWithoutRecursion) {
-  ExprNode node;
-  for (int i = 0; i < 300000; ++i) {
-    ExprNode parent;
-    parent.kind = ExprNode::Kind::Try;
-    parent.children.push_back(std::move(node));
-    node = std::move(parent);
-  }
+  const auto build_and_free = [](void*) -> void* {
+    ExprNode node;
+    for (int i = 0; i < 20000; ++i) {
+      ExprNode parent;
+      parent.kind = ExprNode::Kind::Try;
+      parent.children.push_back(std::move(node));
+      node = std::move(parent);
+    }
+    return nullptr;
+  };
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, build_and_free, nullptr), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
 }
 
 }  // namespace

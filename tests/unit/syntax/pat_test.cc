@@ -58,7 +58,7 @@ TEST(Pattern, Ranges) {
       {"A::MIN..=A::MAX", "(..= A::MIN A::MAX)"},
       {"X..=-1", "(..= X -1)"},
       {"const { A }..=B", "(..= (const {A}) B)"},
-      {"[a.., ..]", "(slice (.. a nil) ..)"},
+      {"(1.., ..)", "(tuple (.. 1 nil) ..)"},
   };
   for (const Case& c : cases) EXPECT_EQ(pattern(c.input), c.expected) << c.input;
 }

@@ -31,7 +31,7 @@ TEST(Block, LetStatements) {
       {"{ let A | B = c; }", "{(let (| A B) = c)}"},
       {"{ let x = if a { 1 } else { 2 }; }", "{(let x = (if a {1} (block {2})))}"},
       {"{ let s = S { a: 1 }; }", "{(let s = (struct S (a 1)))}"},
-      {"{ #[cfg(x)] let a = 1; }", "{(let a = 1)}"},
+      {"{ #[cfg(x)] let a = 1; }", "{#[cfg(x)] (let a = 1)}"},
   };
   for (const Case& c : cases) EXPECT_EQ(block(c.input), c.expected) << c.input;
 }
