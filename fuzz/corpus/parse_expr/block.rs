@@ -1,0 +1,1 @@
+{ let x: Vec<u8> = vec![1, 2]; match x { [a, ..] if a > 0 => a, _ => 0 } }

@@ -1,0 +1,1 @@
+|a, b: &'a T| -> u8 { 'l: loop { break 'l a.0.1?.await; } }

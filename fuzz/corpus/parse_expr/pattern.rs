@@ -1,0 +1,1 @@
+Some(ref mut x @ 1..=9) | None
