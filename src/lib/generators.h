@@ -1,5 +1,5 @@
 // The generator behind each of the 18 entries. generators_table.cc wires each one, in one line,
-// to its family's generator, or to a stub that aborts while the family is missing.
+// to its family's generator.
 #pragma once
 
 #include "platform/host/host.h"

@@ -1,0 +1,182 @@
+// The struct attributes of the diagnostic derives and the two passes over the fields.
+#include "src/diagnostics/diagnostic_builder.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+namespace orvek {
+namespace {
+
+constexpr std::string_view kSlugFirstHelp =
+    "first argument of the attribute should be the diagnostic slug";
+
+// `#[diag(slug, code = "...")]`: fills the state's slug and code and gives the code statements.
+// The items after the slug are reported one by one, except a literal, which fails the attribute.
+DeriveResult<TokenSeq> diag_statements(MacroCall& call, DiagnosticGenState& state,
+                                       const AttributeNode& attribute, const AttrMeta& meta) {
+  static const Template kCode{"#diag.code(orvek_errors::DiagnosticId::Error(#code.to_string()));"};
+  const std::vector<NestedArg>& items = meta.nested.items;
+  TokenSeq out;
+  if (items.empty()) return out;
+  std::size_t next = 0;
+  const AttrMeta* first = items[0].meta.get();
+  if (first && first->form == AttrMeta::Form::Path) {
+    state.slug.fill_once(call, first->path, attribute_span(attribute));
+    next = 1;
+  } else if (!first || first->form != AttrMeta::Form::NameValue ||
+             first->path.segments.back().ident.text != "code") {
+    return emit_and_fail(call, unsupported_nested_attribute(attribute, items[0]),
+                         HelpDecoration{std::string(kSlugFirstHelp)});
+  }
+  for (; next < items.size(); ++next) {
+    const NestedArg& item = items[next];
+    if (!item.meta) return emit_and_fail(call, unsupported_nested_attribute(attribute, item));
+    const std::optional<StringArgument> text = name_value_string(*item.meta);
+    if (!text) {
+      call.emit_diagnostic(unsupported_nested_attribute(attribute, item));
+      continue;
+    }
+    if (item.meta->path.segments.back().ident.text != "code") {
+      CompilerDiagnostic diagnostic = unsupported_nested_attribute(attribute, item);
+      diagnostic_add_help(diagnostic,
+                          "only `code` is a valid nested attributes following the slug");
+      call.emit_diagnostic(diagnostic);
+      continue;
+    }
+    state.code.fill_once(call, text->value, text->span);
+    // A repeated `code` has been reported; its statement repeats the first one's value.
+    kCode.expand_into(out, call.call_site(),
+                      {{"diag", state.diag_ident},
+                       {"code", make_string_literal(*state.code.value(), call.call_site())}});
+  }
+  return out;
+}
+
+// `#[help(slug)]`, `#[note(slug)]`, `#[warning(slug)]`: one message call, or none without items.
+DeriveResult<TokenSeq> message_attribute_statements(MacroCall& call,
+                                                    const DiagnosticGenState& state,
+                                                    const AttributeNode& attribute,
+                                                    const AttrMeta& meta,
+                                                    const IdentToken& method) {
+  const std::vector<NestedArg>& items = meta.nested.items;
+  if (items.empty()) return TokenSeq{};
+  if (items.size() > 1) {
+    return emit_and_fail(
+        call, unsupported_nested_attribute(attribute, items[0]),
+        HelpDecoration{
+            "`help`, `note` and `warning` struct attributes can only have one argument"});
+  }
+  const AttrMeta* slug = items[0].meta.get();
+  if (!slug || slug->form != AttrMeta::Form::Path) {
+    return emit_and_fail(call, unsupported_nested_attribute(attribute, items[0]),
+                         HelpDecoration{std::string(kSlugFirstHelp)});
+  }
+  return plain_subdiagnostic_call(call, state, method, slug->path);
+}
+
+}  // namespace
+
+TokenSeq plain_subdiagnostic_call(const MacroCall& call, const DiagnosticGenState& state,
+                                  const IdentToken& kind, const QuoteValue& slug) {
+  static const Template kCall{"#diag.#kind(orvek_errors::fluent::#slug);"};
+  return kCall.expand(call.call_site(),
+                      {{"diag", state.diag_ident}, {"kind", kind}, {"slug", slug}});
+}
+
+TokenSeq deref_binding(const MacroCall& call, const IdentToken& binding) {
+  static const Template kDeref{"*#b"};
+  return kDeref.expand(call.call_site(), {{"b", binding}});
+}
+
+std::optional<StringArgument> name_value_string(const AttrMeta& meta) {
+  if (meta.form != AttrMeta::Form::NameValue || !meta.value) return std::nullopt;
+  const LiteralToken* token = meta.value->literal();
+  if (!token || (token->kind != LiteralKind::Str && token->kind != LiteralKind::RawStr)) {
+    return std::nullopt;
+  }
+  StringArgument argument{{}, token->span};
+  if (!literal_string_value(*token, argument.value)) return std::nullopt;
+  return argument;
+}
+
+DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGenState& state,
+                                                   const AttributeNode& attribute) {
+  const std::string& name = attribute_name(attribute);
+  const SourceSpan span = attribute_span(attribute);
+  ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
+  switch (meta.form) {
+    case AttrMeta::Form::Path:
+      if (name != "diag") {
+        static const Template kSubdiagSlug{"_subdiag::#m"};
+        const IdentToken method = call.new_ident(name == "warning" ? "warn" : name, span);
+        return plain_subdiagnostic_call(call, state, method,
+                                        kSubdiagSlug.expand(call.call_site(), {{"m", method}}));
+      }
+      [[fallthrough]];
+    case AttrMeta::Form::NameValue:
+      return emit_and_fail(call, unsupported_attribute(attribute, meta));
+    case AttrMeta::Form::List:
+      break;
+  }
+  if (name == "error" || name == "lint") {
+    return emit_and_fail(call, unsupported_attribute(attribute, meta),
+                         HelpDecoration{"`error` and `lint` have been replaced by `diag`"});
+  }
+  if (name == "warn_") {
+    return emit_and_fail(call, unsupported_attribute(attribute, meta),
+                         HelpDecoration{"`warn_` have been replaced by `warning`"});
+  }
+  if (name == "diag") return diag_statements(call, state, attribute, meta);
+  if (name == "help" || name == "note" || name == "warning") {
+    return message_attribute_statements(call, state, attribute, meta,
+                                        call.new_ident(name == "warning" ? "warn" : name, span));
+  }
+  return emit_and_fail(
+      call, unsupported_attribute(attribute, meta),
+      HelpDecoration{"only `diag`, `help`, `note` and `warning` are valid attributes"});
+}
+
+TokenSeq prologue_statements(MacroCall& call, DiagnosticGenState& state, const DeriveShape& shape) {
+  TokenSeq out;
+  for (const AttributeNode& attribute : derive_shape_input(shape).attrs) {
+    concat_token_streams(
+        out, tokens_or_placeholder(call, struct_attribute_statements(call, state, attribute)));
+  }
+  append_punct_token(out, ";", call.call_site());
+  return out;
+}
+
+bool field_is_moved(const FieldNode& field) {
+  return field.attrs.empty() || type_path_ends_with(field.type, {"orvek_errors", "MultiSpan"}) ||
+         std::any_of(field.attrs.begin(), field.attrs.end(), [](const AttributeNode& attribute) {
+           return attribute_name(attribute) == "subdiagnostic";
+         });
+}
+
+FieldMatchArms field_match_arms(MacroCall& call, const DiagnosticGenState& state,
+                                DeriveShape& shape) {
+  const auto statements = [&](const FieldBinding& binding) {
+    return field_statements(call, state, binding);
+  };
+  // Only structs get here, so a binding's position names it.
+  std::unordered_set<std::uint32_t> moved_positions;
+  FieldMatchArms arms;
+  {
+    DeriveShape borrowed = clone_derive_shape(shape);
+    filter_bindings(borrowed, [&](const FieldBinding& binding) {
+      if (!field_is_moved(binding_field(binding))) return true;
+      moved_positions.insert(binding.position);
+      return false;
+    });
+    arms.borrowed = for_each_binding(call, borrowed, statements);
+  }
+  set_binding_mode(shape, [](const FieldBinding&) { return BindingMode::ByMove; });
+  filter_bindings(shape, [&](const FieldBinding& binding) {
+    return moved_positions.count(binding.position) != 0;
+  });
+  arms.moved = for_each_binding(call, shape, statements);
+  return arms;
+}
+
+}  // namespace orvek

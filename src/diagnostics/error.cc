@@ -1,0 +1,98 @@
+// Failure placeholders, the standard attribute errors and the duplicate report of `OnceSlot`.
+#include "src/diagnostics/error.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/quote/quote.h"
+
+namespace orvek {
+
+TokenSeq failure_to_tokens(const MacroCall& call, DeriveFailure failure) {
+  if (const SyntaxError* error = failure.syntax_error()) return syntax_error_to_tokens(*error);
+  static const Template kUnreachable{"{ unreachable!(); }"};
+  return kUnreachable.expand(call.call_site(), {});
+}
+
+TokenSeq tokens_or_placeholder(const MacroCall& call, DeriveResult<TokenSeq> result) {
+  if (result.ok()) return std::move(result).value();
+  return failure_to_tokens(call, std::move(result).error());
+}
+
+CompilerDiagnostic new_spanned_diagnostic(DiagnosticLevel level, std::string message,
+                                          SourceSpan span) {
+  return CompilerDiagnostic{level, std::move(message), {span}, {}};
+}
+
+CompilerDiagnostic error_at(SourceSpan span, std::string message) {
+  return new_spanned_diagnostic(DiagnosticLevel::Error, std::move(message), span);
+}
+
+void diagnostic_add_help(CompilerDiagnostic& diagnostic, std::string text) {
+  diagnostic.children.push_back(CompilerDiagnostic{DiagnosticLevel::Help, std::move(text), {}, {}});
+}
+
+void diagnostic_add_span_note(CompilerDiagnostic& diagnostic, std::string text, SourceSpan span) {
+  diagnostic.children.push_back(
+      new_spanned_diagnostic(DiagnosticLevel::Note, std::move(text), span));
+}
+
+SourceSpan attribute_span(const AttributeNode& attribute) {
+  return syntax_node_span(attribute, attribute.pound);
+}
+
+const std::string& attribute_name(const AttributeNode& attribute) {
+  return attribute.path.segments.back().ident.text;
+}
+
+CompilerDiagnostic unsupported_attribute(const AttributeNode& attribute, const AttrMeta& meta) {
+  const std::string name = path_text(attribute.path);
+  std::string message;
+  switch (meta.form) {
+    case AttrMeta::Form::Path:
+      message = "`#[" + name + "]` is not a valid attribute";
+      break;
+    case AttrMeta::Form::List:
+      message = "`#[" + name + "(...)]` is not a valid attribute";
+      break;
+    case AttrMeta::Form::NameValue:
+      message = "`#[" + name + " = ...]` is not a valid attribute";
+      break;
+  }
+  return error_at(attribute_span(attribute), std::move(message));
+}
+
+CompilerDiagnostic unsupported_nested_attribute(const AttributeNode& attribute,
+                                                const NestedArg& nested) {
+  const std::string& attr = attribute_name(attribute);
+  std::string inner;
+  if (!nested.meta) {
+    inner = "\"...\"";
+  } else {
+    inner = path_text(nested.meta->path);
+    switch (nested.meta->form) {
+      case AttrMeta::Form::Path:
+        break;
+      case AttrMeta::Form::List:
+        inner += "(...)";
+        break;
+      case AttrMeta::Form::NameValue:
+        inner += " = ...";
+        break;
+    }
+  }
+  return error_at(syntax_node_span(nested, attribute_span(attribute)),
+                  "`#[" + attr + "(" + inner + ")]` is not a valid attribute");
+}
+
+namespace detail {
+
+void report_specified_twice(MacroCall& call, SourceSpan again, SourceSpan first) {
+  CompilerDiagnostic diagnostic = error_at(again, "specified multiple times");
+  diagnostic_add_span_note(diagnostic, "previously specified here", first);
+  call.emit_diagnostic(diagnostic);
+}
+
+}  // namespace detail
+
+}  // namespace orvek

@@ -1,0 +1,124 @@
+// Field types of the diagnostic derives: trailing-segment matches, `Option` and `Vec` fields,
+// and the error for an attribute on a field of the wrong type.
+#include <string>
+#include <utility>
+
+#include "platform/quote/quote.h"
+#include "src/diagnostics/utils.h"
+
+namespace orvek {
+
+bool type_path_ends_with(const TypeNode& type, std::initializer_list<std::string_view> names) {
+  if (type.kind != TypeNode::Kind::Path || !type.path) return false;
+  const std::vector<PathSegmentNode>& segments = type.path->segments;
+  auto segment = segments.rbegin();
+  for (auto name = std::rbegin(names); name != std::rend(names) && segment != segments.rend();
+       ++name, ++segment) {
+    if (segment->ident.text != *name) return false;
+  }
+  return true;
+}
+
+bool is_unit_tuple_type(const TypeNode& type) {
+  return type.kind == TypeNode::Kind::Tuple && type.elems.empty();
+}
+
+namespace {
+
+// The one type argument of the path's last segment, or null.
+std::shared_ptr<const TypeNode> single_type_argument(const TypeNode& type) {
+  const GenericArgsNode* args = type.path->segments.back().args.get();
+  if (!args || args->kind != GenericArgsNode::Kind::AngleBracketed || args->args.size() != 1 ||
+      args->args[0].kind != GenericArgNode::Kind::Type) {
+    return nullptr;
+  }
+  return args->args[0].type;
+}
+
+}  // namespace
+
+FieldWrapper FieldWrapper::classify(const TypeNode& type) {
+  FieldWrapper wrapper;
+  if (type_path_ends_with(type, {"std", "option", "Option"})) {
+    wrapper.kind_ = Kind::Optional;
+  } else if (type_path_ends_with(type, {"std", "vec", "Vec"})) {
+    wrapper.kind_ = Kind::Repeated;
+  } else {
+    return wrapper;
+  }
+  wrapper.inner_ = single_type_argument(type);
+  if (!wrapper.inner_) wrapper.kind_ = Kind::Plain;
+  return wrapper;
+}
+
+TokenSeq FieldWrapper::wrap_code(const MacroCall& call, const IdentToken& binding,
+                                 TokenSeq code) const {
+  static const Template kOptional{"if let Some(#b) = #b { #code }"};
+  static const Template kRepeated{"for #b in #b { #code }"};
+  switch (kind_) {
+    case Kind::Optional:
+      return kOptional.expand(call.call_site(), {{"b", binding}, {"code", std::move(code)}});
+    case Kind::Repeated:
+      return kRepeated.expand(call.call_site(), {{"b", binding}, {"code", std::move(code)}});
+    case Kind::Plain:
+      break;
+  }
+  return code;
+}
+
+TokenSeq FieldWrapper::wrap_code(const MacroCall& call, const FieldBinding& binding,
+                                 TokenSeq code) const {
+  return wrap_code(call, binding_name(call, binding), std::move(code));
+}
+
+FieldContext new_field_context(const MacroCall& call, const FieldBinding& binding,
+                               const FieldWrapper& wrapper) {
+  const FieldNode& field = binding_field(binding);
+  const TypeNode* inner = wrapper.inner_type();
+  return FieldContext{binding, inner ? *inner : field.type,
+                      syntax_node_span(field, call.call_site())};
+}
+
+DeriveFailure field_type_error(MacroCall& call, const AttributeNode& attribute,
+                               std::string_view type_text) {
+  Parsed<AttrMeta> meta = attribute_meta(attribute);
+  if (!meta.ok()) return std::move(meta).error();
+  std::string_view form;
+  switch (meta->form) {
+    case AttrMeta::Form::Path:
+      break;
+    case AttrMeta::Form::List:
+      form = "(...)";
+      break;
+    case AttrMeta::Form::NameValue:
+      form = " = ...";
+      break;
+  }
+  std::string message = "the `#[" + attribute_name(attribute) + std::string(form) +
+                        "]` attribute can only be applied to fields of type " +
+                        std::string(type_text);
+  return emit_and_fail(call, error_at(attribute_span(attribute), std::move(message)));
+}
+
+DeriveStatus require_field_type(MacroCall& call, const AttributeNode& attribute,
+                                const FieldContext& context,
+                                std::initializer_list<std::string_view> names,
+                                std::string_view type_text) {
+  if (type_path_ends_with(context.value_type, names)) return Unit{};
+  return field_type_error(call, attribute, type_text);
+}
+
+DeriveStatus require_applicability_field(MacroCall& call, const AttributeNode& attribute,
+                                         const FieldContext& context) {
+  return require_field_type(call, attribute, context, {"orvek_errors", "Applicability"},
+                            "`Applicability`");
+}
+
+DeriveStatus require_span_field(MacroCall& call, const AttributeNode& attribute,
+                                const FieldContext& context) {
+  if (type_path_ends_with(context.value_type, {"orvek_span", "Span"})) return Unit{};
+  return require_field_type(call, attribute, context, {"orvek_errors", "MultiSpan"},
+                            "`Span` or `MultiSpan`");
+}
+
+}  // namespace orvek

@@ -1,0 +1,148 @@
+// `SessionSubdiagnostic`: what the fields of a variant contribute to its body.
+#include <string>
+#include <utility>
+
+#include "platform/quote/quote.h"
+#include "src/diagnostics/subdiagnostic_state.h"
+
+namespace orvek::detail {
+namespace {
+
+constexpr std::string_view kPartWithoutCode =
+    "`#[suggestion_part(...)]` attribute without `code = \"...\"`";
+
+// The help that lists the field attributes a variant with these kinds accepts.
+HelpDecoration valid_field_attributes_help(bool any_multipart, bool all_multipart) {
+  std::string names;
+  if (any_multipart) names += "`suggestion_part`, ";
+  if (!all_multipart) names += "`primary_span`, ";
+  return HelpDecoration{"only " + names +
+                        "`applicability` and `skip_arg` are valid field attributes"};
+}
+
+}  // namespace
+
+TokenSeq SubdiagnosticVariantState::argument_statement(const FieldBinding& binding) const {
+  static const Template kSetArg{"#diag.set_arg(stringify!(#name), #binding);"};
+  const FieldNode& field = binding_field(binding);
+  if (!field.name) {
+    CompilerDiagnostic diagnostic = error_at(syntax_node_span(field, call_.call_site()),
+                                             "a field without a name cannot be a subdiagnostic "
+                                             "argument");
+    diagnostic_add_help(diagnostic, "use `#[skip_arg]` to leave the field out");
+    call_.emit_diagnostic(diagnostic);
+    return {};
+  }
+  return kSetArg.expand(
+      call_.call_site(),
+      {{"diag", diag_ident_}, {"name", *field.name}, {"binding", binding_name(call_, binding)}});
+}
+
+TokenSeq SubdiagnosticVariantState::field_attribute_code(const FieldBinding& binding,
+                                                         KindSummary summary) {
+  const FieldNode& field = binding_field(binding);
+  const FieldWrapper wrapper = FieldWrapper::classify(field.type);
+  TokenSeq out;
+  for (const AttributeNode& attribute : field.attrs) {
+    const FieldContext context = new_field_context(call_, binding, wrapper);
+    TokenSeq code =
+        tokens_or_placeholder(call_, dispatch_field_attribute(attribute, summary, context));
+    concat_token_streams(out, wrapper.wrap_code(call_, binding, std::move(code)));
+  }
+  return out;
+}
+
+DeriveResult<TokenSeq> SubdiagnosticVariantState::dispatch_field_attribute(
+    const AttributeNode& attribute, KindSummary summary, const FieldContext& context) {
+  ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
+  switch (meta.form) {
+    case AttrMeta::Form::Path:
+      return bare_field_attribute(attribute, summary, context, meta);
+    case AttrMeta::Form::List:
+      return list_field_attribute(attribute, summary, context, meta);
+    case AttrMeta::Form::NameValue:
+      break;
+  }
+  return emit_and_fail(call_, unsupported_attribute(attribute, meta));
+}
+
+DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
+    const AttributeNode& attribute, KindSummary summary, const FieldContext& context,
+    const AttrMeta& meta) {
+  const SourceSpan span = attribute_span(attribute);
+  const std::string& name = attribute_name(attribute);
+  const auto unsupported = [&] { return unsupported_attribute(attribute, meta); };
+  if (name == "skip_arg") return TokenSeq{};
+  if (name == "primary_span") {
+    if (summary.any_multipart) {
+      return emit_and_fail(
+          call_, unsupported(),
+          HelpDecoration{"multipart suggestions use one or more "
+                         "`#[suggestion_part]`s rather than one `#[primary_span]`"});
+    }
+    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, context));
+    primary_span_field_.fill_once(call_, binding_name(call_, context.binding), span);
+    return TokenSeq{};
+  }
+  if (name == "suggestion_part") {
+    saw_suggestion_part_ = true;
+    if (!summary.any_multipart) {
+      return emit_and_fail(call_, unsupported(),
+                           HelpDecoration{"`#[suggestion_part(...)]` is only valid in multipart "
+                                          "suggestions, use `#[primary_span]` instead"});
+    }
+    call_.emit_diagnostic(error_at(span, std::string(kPartWithoutCode)));
+    return TokenSeq{};
+  }
+  if (name == "applicability") {
+    if (summary.any_multipart || summary.any_suggestion) {
+      ORVEK_TRY([[maybe_unused]] Unit checked,
+                require_applicability_field(call_, attribute, context));
+      applicability_slot_.fill_once(call_, {TokenNode{binding_name(call_, context.binding)}}, span);
+    } else {
+      call_.emit_diagnostic(error_at(span, "`#[applicability]` is only valid on suggestions"));
+    }
+    return TokenSeq{};
+  }
+  return emit_and_fail(call_, unsupported(),
+                       valid_field_attributes_help(summary.any_multipart, summary.all_multipart));
+}
+
+DeriveResult<TokenSeq> SubdiagnosticVariantState::list_field_attribute(
+    const AttributeNode& attribute, KindSummary summary, const FieldContext& context,
+    const AttrMeta& meta) {
+  static const Template kPush{"suggestions.push((#binding, #code));"};
+  const SourceSpan span = attribute_span(attribute);
+  if (attribute_name(attribute) != "suggestion_part") {
+    return emit_and_fail(call_, unsupported_attribute(attribute, meta),
+                         valid_field_attributes_help(summary.any_multipart, summary.all_multipart));
+  }
+  if (!summary.any_multipart) {
+    return emit_and_fail(
+        call_, unsupported_attribute(attribute, meta),
+        HelpDecoration{"`#[suggestion_part(...)]` is only valid in multipart suggestions"});
+  }
+  saw_suggestion_part_ = true;
+  ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, context));
+
+  OnceSlot<TokenSeq> code;
+  for (const NestedArg& item : meta.nested.items) {
+    std::optional<KeyStringArg> arg = key_string_arg(item);
+    if (!arg) return emit_and_fail(call_, unsupported_nested_attribute(attribute, item));
+    if (arg->key != "code") {
+      return emit_and_fail(call_, unsupported_nested_attribute(attribute, item),
+                           HelpDecoration{"`code` is the only valid nested attribute"});
+    }
+    code.fill_once(call_, expand_code_format(call_, *this, arg->value, arg->literal.span),
+                   syntax_node_span(item, span));
+  }
+  std::optional<TokenSeq> code_expr = std::move(code).take_value();
+  if (!code_expr) {
+    call_.emit_diagnostic(error_at(span, std::string(kPartWithoutCode)));
+    return TokenSeq{};
+  }
+  return kPush.expand(call_.call_site(), {{"binding", binding_name(call_, context.binding)},
+                                          {"code", std::move(*code_expr)}});
+}
+
+}  // namespace orvek::detail
