@@ -7,49 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_call.h"
+#include "fuzz/fuzz_parse.h"
 #include "platform/syntax/syntax.h"
 
 namespace {
 
+using orvek::fuzz::parse_and_check;
 using orvek::fuzz::require;
-
-// Larger inputs are cut: the parsers are linear, so a 64 KiB input shows no more.
-constexpr std::size_t kMaxParseInput = 64 * 1024;
 
 void check_slice(const orvek::TokenSlice& slice) {
   if (slice.empty() && !slice.seq) return;
   require(slice.seq != nullptr && slice.begin <= slice.end && slice.end <= slice.seq->size(),
           "node slice outside its sequence");
-}
-
-void check_error(const orvek::fuzz::FuzzInput& input, const orvek::SyntaxError& error) {
-  for (const orvek::SyntaxMessage& message : error.messages()) {
-    require(!message.text.empty(), "empty message");
-    for (orvek::SourceSpan span : {message.start, message.end}) {
-      require(span == input.call_site || input.map.knows(span.start), "error span from nowhere");
-    }
-  }
-}
-
-template <class Node>
-void print_back(orvek::TokenSeq& out, const Node& node) {
-  orvek::print_syntax_node(out, node);
-}
-
-void print_back(orvek::TokenSeq& out, const std::vector<orvek::AttributeNode>& attrs) {
-  for (const orvek::AttributeNode& attr : attrs) orvek::print_syntax_node(out, attr);
-}
-
-// The node's tokens are the whole input, token for token.
-template <class Node>
-void check_round_trip(const orvek::TokenSeq& input, const Node& node) {
-  orvek::TokenSeq printed;
-  print_back(printed, node);
-  require(printed.size() == input.size(), "printed node has another token count");
-  for (std::size_t i = 0; i < printed.size(); ++i) {
-    require(printed[i].span() == input[i].span(), "printed node differs from its input");
-  }
 }
 
 void check_type(const orvek::TypeNode& type) {
@@ -95,30 +64,12 @@ void check_item(const orvek::DeriveTargetItem& item) {
   }
 }
 
-template <class Node>
-void parse_and_check(const orvek::fuzz::FuzzInput& input, const orvek::SharedTokenSeq& tokens,
-                     const std::function<orvek::Parsed<Node>(orvek::TokenReader&)>& parser,
-                     const std::function<void(const Node&)>& check) {
-  orvek::Parsed<Node> node = orvek::parse_whole_input<Node>(tokens, input.call_site, parser);
-  if (!node.ok()) {
-    check_error(input, node.error());
-    return;
-  }
-  check_round_trip(*tokens, *node);
-  check(*node);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxParseInput) size = kMaxParseInput;
   orvek::fuzz::FuzzInput input;
-  const std::uint32_t file =
-      input.map.add_file("", std::string(reinterpret_cast<const char*>(data), size));
-  orvek::LexResult lexed = orvek::lex_file(input.map, file);
-  if (!lexed.ok()) return 0;
-  input.call_site = input.map.add_span(file, 0, static_cast<std::uint32_t>(size));
-  const auto tokens = std::make_shared<const orvek::TokenSeq>(std::move(lexed.tokens));
+  const orvek::SharedTokenSeq tokens = orvek::fuzz::lex_parse_input(data, size, input);
+  if (!tokens) return 0;
 
   parse_and_check<orvek::DeriveTargetItem>(input, tokens, orvek::parse_derive_item, check_item);
   parse_and_check<orvek::TypeNode>(input, tokens, orvek::parse_type, check_type);

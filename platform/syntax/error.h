@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -44,12 +45,19 @@ class SyntaxError {
 // message's start span, the brace group and its string literal at its end span.
 [[nodiscard]] TokenSeq syntax_error_to_tokens(const SyntaxError& error);
 
-// A parsed value or the error that stopped the parse. Must be looked at.
-template <class T>
+// A parsed value or the error that stopped the parse. Must be looked at. `E` is the failure
+// type; anything that converts to it (a `SyntaxError` into a derive's failure) converts into
+// the result too.
+template <class T, class E = SyntaxError>
 class [[nodiscard]] Parsed {
  public:
   Parsed(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
-  Parsed(SyntaxError error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+  Parsed(E error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
+  template <class U,
+            class = std::enable_if_t<!std::is_same_v<std::decay_t<U>, E> &&
+                                     !std::is_convertible_v<U, T> && std::is_convertible_v<U, E>>>
+  Parsed(U&& error)  // NOLINT: implicit
+      : state_(std::in_place_index<1>, E(std::forward<U>(error))) {}
 
   [[nodiscard]] bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -71,17 +79,17 @@ class [[nodiscard]] Parsed {
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
 
-  [[nodiscard]] const SyntaxError& error() const& {
+  [[nodiscard]] const E& error() const& {
     assert(!ok());
     return std::get<1>(state_);
   }
-  [[nodiscard]] SyntaxError&& error() && {
+  [[nodiscard]] E&& error() && {
     assert(!ok());
     return std::get<1>(std::move(state_));
   }
 
  private:
-  std::variant<T, SyntaxError> state_;
+  std::variant<T, E> state_;
 };
 
 // A parse step that yields nothing but may fail.
@@ -92,8 +100,8 @@ using ParseStatus = Parsed<Unit>;
 //   ORVEK_TRY(auto name, parse_ident(reader));
 #define ORVEK_TRY_CONCAT_(a, b) a##b
 #define ORVEK_TRY_NAME_(line) ORVEK_TRY_CONCAT_(orvek_try_result_, line)
-#define ORVEK_TRY(decl, expr)                                                        \
-  auto ORVEK_TRY_NAME_(__LINE__) = (expr);                                           \
+#define ORVEK_TRY(decl, expr)                                                               \
+  auto ORVEK_TRY_NAME_(__LINE__) = (expr);                                                  \
   if (!ORVEK_TRY_NAME_(__LINE__).ok()) return std::move(ORVEK_TRY_NAME_(__LINE__)).error(); \
   decl = std::move(ORVEK_TRY_NAME_(__LINE__)).value()
 

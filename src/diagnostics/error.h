@@ -49,40 +49,10 @@ class DeriveFailure {
   std::variant<ParseFailure, AlreadyReported> value_;
 };
 
-// The tokens or other value of a step, or its failure. Works with `ORVEK_TRY` (error.h of the
-// syntax library) like `Parsed`, and a `Parsed` error passes through `ORVEK_TRY` into it.
+// The tokens or other value of a step, or its failure. Works with `ORVEK_TRY` like any
+// `Parsed`, and a `Parsed` syntax error passes through `ORVEK_TRY` into it.
 template <class T>
-class [[nodiscard]] DeriveResult {
- public:
-  DeriveResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
-  DeriveResult(DeriveFailure failure)                                          // NOLINT
-      : state_(std::in_place_index<1>, std::move(failure)) {}
-  DeriveResult(SyntaxError error)  // NOLINT
-      : state_(std::in_place_index<1>, DeriveFailure(std::move(error))) {}
-
-  [[nodiscard]] bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  [[nodiscard]] T& value() & {
-    assert(ok());
-    return std::get<0>(state_);
-  }
-  [[nodiscard]] const T& value() const& {
-    assert(ok());
-    return std::get<0>(state_);
-  }
-  [[nodiscard]] T&& value() && {
-    assert(ok());
-    return std::get<0>(std::move(state_));
-  }
-  [[nodiscard]] DeriveFailure&& error() && {
-    assert(!ok());
-    return std::get<1>(std::move(state_));
-  }
-
- private:
-  std::variant<T, DeriveFailure> state_;
-};
+using DeriveResult = Parsed<T, DeriveFailure>;
 
 // A step that yields nothing but may fail.
 using DeriveStatus = DeriveResult<Unit>;
