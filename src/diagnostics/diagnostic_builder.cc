@@ -89,17 +89,6 @@ TokenSeq deref_binding(const MacroCall& call, const IdentToken& binding) {
   return kDeref.expand(call.call_site(), {{"b", binding}});
 }
 
-std::optional<StringArgument> name_value_string(const AttrMeta& meta) {
-  if (meta.form != AttrMeta::Form::NameValue || !meta.value) return std::nullopt;
-  const LiteralToken* token = meta.value->literal();
-  if (!token || (token->kind != LiteralKind::Str && token->kind != LiteralKind::RawStr)) {
-    return std::nullopt;
-  }
-  StringArgument argument{{}, token->span};
-  if (!literal_string_value(*token, argument.value)) return std::nullopt;
-  return argument;
-}
-
 DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGenState& state,
                                                    const AttributeNode& attribute) {
   const std::string& name = attribute_name(attribute);

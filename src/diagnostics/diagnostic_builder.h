@@ -91,12 +91,4 @@ struct FieldMatchArms {
 // `*#binding`: the value behind a binding made by reference.
 [[nodiscard]] TokenSeq deref_binding(const MacroCall& call, const IdentToken& binding);
 
-// The value of a `key = "text"` item and the span of its string literal (plain or raw).
-struct StringArgument {
-  std::string value;
-  SourceSpan span;
-};
-// Nothing for another form or a value that is no string literal.
-[[nodiscard]] std::optional<StringArgument> name_value_string(const AttrMeta& meta);
-
 }  // namespace orvek

@@ -120,14 +120,11 @@ KindSummary summarize_kinds(const KindList& kinds) {
 }
 
 std::optional<KeyStringArg> key_string_arg(const NestedArg& item) {
-  if (!item.meta || item.meta->form != AttrMeta::Form::NameValue) return std::nullopt;
-  const LiteralToken* literal = item.meta->value ? item.meta->value->literal() : nullptr;
-  if (!literal || (literal->kind != LiteralKind::Str && literal->kind != LiteralKind::RawStr)) {
-    return std::nullopt;
-  }
-  KeyStringArg arg{item.meta->path.segments.back().ident.text, *literal, {}};
-  if (!literal_string_value(*literal, arg.value)) return std::nullopt;
-  return arg;
+  if (!item.meta) return std::nullopt;
+  std::optional<StringArgument> text = name_value_string(*item.meta);
+  if (!text) return std::nullopt;
+  return KeyStringArg{item.meta->path.segments.back().ident.text, *item.meta->value->literal(),
+                      std::move(text->value)};
 }
 
 SubdiagnosticVariantState::SubdiagnosticVariantState(MacroCall& call, const IdentToken& diag_ident,

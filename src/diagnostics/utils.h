@@ -149,4 +149,12 @@ class FieldBindings {
 [[nodiscard]] TokenSeq expand_code_format(MacroCall& call, const FieldBindingLookup& lookup,
                                           std::string_view text, SourceSpan span);
 
+// The value of a `key = "text"` item and the span of its string literal (plain or raw).
+struct StringArgument {
+  std::string value;
+  SourceSpan span;
+};
+// Nothing for another form or a value that is no string literal.
+[[nodiscard]] std::optional<StringArgument> name_value_string(const AttrMeta& meta);
+
 }  // namespace orvek
