@@ -1,6 +1,9 @@
 //! A piece of a compiler crate that uses the orvek macros; `orvek-expand` expands it.
 
-use orvek_macros::{Decodable, Encodable, HashStable, Lift, TypeFoldable, TypeVisitable};
+use orvek_macros::{
+    Decodable, Encodable, HashStable, Lift, SessionDiagnostic, SessionSubdiagnostic, TypeFoldable,
+    TypeVisitable,
+};
 
 newtype_index! {
     /// Identifies a local variable within a function body.
@@ -59,4 +62,25 @@ orvek_queries! {
 
 fluent_messages! {
     example => "locales/example.ftl",
+}
+
+// Reported when a local variable is never read (a doc comment here would be rejected).
+#[derive(SessionDiagnostic)]
+#[diag(example::unused_variable, code = "E0001")]
+pub struct UnusedVariable {
+    #[primary_span]
+    #[label]
+    pub span: Span,
+    pub name: Symbol,
+    #[subdiagnostic]
+    pub hint: UnderscoreHint,
+}
+
+// Suggests a leading underscore for a variable that is meant to go unused.
+#[derive(SessionSubdiagnostic)]
+#[suggestion(example::help, code = "_{name}", applicability = "machine-applicable")]
+pub struct UnderscoreHint {
+    #[primary_span]
+    pub span: Span,
+    pub name: Symbol,
 }
