@@ -39,11 +39,20 @@ pub fn read_declarations(shared_object: &Path, hash: &str) -> Vec<Declaration> {
     unsafe {
         let handle = dlopen(path.as_ptr(), RTLD_NOW);
         if handle.is_null() {
-            fail(&format!("cannot load {}: {}", shared_object.display(), last_dl_error()));
+            fail(&format!(
+                "cannot load {}: {}",
+                shared_object.display(),
+                last_dl_error()
+            ));
         }
         let table = dlsym(handle, symbol.as_ptr()) as *const OrvekMacroDeclarationTable;
         if table.is_null() {
-            fail(&format!("{} exports no {:?}: {}", shared_object.display(), symbol, last_dl_error()));
+            fail(&format!(
+                "{} exports no {:?}: {}",
+                shared_object.display(),
+                symbol,
+                last_dl_error()
+            ));
         }
         let table = &*table;
         if table.abi_version != ORVEK_ABI_VERSION || table.wire_version != ORVEK_WIRE_VERSION {
@@ -67,7 +76,11 @@ pub fn read_declarations(shared_object: &Path, hash: &str) -> Vec<Declaration> {
                     ORVEK_MACRO_FUNCTION_LIKE => false,
                     kind => fail(&format!("the macro `{name}` has the unknown kind {kind}")),
                 };
-                Declaration { derive, name, attributes }
+                Declaration {
+                    derive,
+                    name,
+                    attributes,
+                }
             })
             .collect()
     }
@@ -86,9 +99,13 @@ unsafe fn last_dl_error() -> String {
 unsafe fn identifier(text: *const c_char) -> String {
     let text = CStr::from_ptr(text).to_string_lossy().into_owned();
     let mut chars = text.chars();
-    let starts_well = chars.next().is_some_and(|c| c.is_ascii_alphabetic() || c == '_');
+    let starts_well = chars
+        .next()
+        .is_some_and(|c| c.is_ascii_alphabetic() || c == '_');
     if !starts_well || !chars.all(|c| c.is_ascii_alphanumeric() || c == '_') {
-        fail(&format!("the declaration table names `{text}`, which is not an identifier"));
+        fail(&format!(
+            "the declaration table names `{text}`, which is not an identifier"
+        ));
     }
     text
 }
@@ -125,11 +142,18 @@ pub fn entries_source(hash: &str, declarations: &[Declaration]) -> String {
             } else {
                 format!(", attributes({})", declaration.attributes.join(", "))
             };
-            (format!("#[proc_macro_derive({name}{attributes})]"), format!("derive_{}", snake_case(name)))
+            (
+                format!("#[proc_macro_derive({name}{attributes})]"),
+                format!("derive_{}", snake_case(name)),
+            )
         } else {
             ("#[proc_macro]".to_owned(), name.clone())
         };
-        let kind = if declaration.derive { "derive" } else { "macro" };
+        let kind = if declaration.derive {
+            "derive"
+        } else {
+            "macro"
+        };
         let _ = write!(
             source,
             "\n/// The `{name}` {kind} of liborvek_macros.\n{attribute}\n\
@@ -140,4 +164,3 @@ pub fn entries_source(hash: &str, declarations: &[Declaration]) -> String {
     }
     source
 }
-

@@ -25,28 +25,35 @@ impl Library {
 }
 
 pub fn find_or_build(out_dir: &Path) -> Library {
-    println!("cargo:rerun-if-env-changed={PREBUILT_VARIABLE}");
+    println!("cargo::rerun-if-env-changed={PREBUILT_VARIABLE}");
     let dir = match env::var_os(PREBUILT_VARIABLE) {
         Some(dir) if !dir.is_empty() => PathBuf::from(dir),
         _ => build_with_cmake(out_dir),
     };
     let dir = dir.canonicalize().unwrap_or_else(|error| {
-        fail(&format!("the macro library directory {} is unusable: {error}", dir.display()))
+        fail(&format!(
+            "the macro library directory {} is unusable: {error}",
+            dir.display()
+        ))
     });
     let shared_object = dir.join(SHARED_OBJECT);
     if !shared_object.is_file() {
         fail(&format!("{} does not exist", shared_object.display()));
     }
     // A rebuilt library changes what the macros expand to: everything that uses them rebuilds.
-    println!("cargo:rerun-if-changed={}", shared_object.display());
+    println!("cargo::rerun-if-changed={}", shared_object.display());
     let hash_file = dir.join(HASH_FILE);
-    println!("cargo:rerun-if-changed={}", hash_file.display());
+    println!("cargo::rerun-if-changed={}", hash_file.display());
     let hash = std::fs::read_to_string(&hash_file)
         .unwrap_or_else(|error| fail(&format!("cannot read {}: {error}", hash_file.display())));
     let hash = hash.trim().to_owned();
-    let well_formed = hash.len() == 16 && hash.bytes().all(|b| matches!(b, b'0'..=b'9' | b'a'..=b'f'));
+    let well_formed =
+        hash.len() == 16 && hash.bytes().all(|b| matches!(b, b'0'..=b'9' | b'a'..=b'f'));
     if !well_formed {
-        fail(&format!("{} does not hold a 16-digit crate hash", hash_file.display()));
+        fail(&format!(
+            "{} does not hold a 16-digit crate hash",
+            hash_file.display()
+        ));
     }
     Library { dir, hash }
 }
@@ -57,9 +64,9 @@ fn build_with_cmake(out_dir: &Path) -> PathBuf {
     let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("set by cargo"));
     let root = manifest_dir.join("..");
     for watched in ["CMakeLists.txt", "cmake", "platform", "src"] {
-        println!("cargo:rerun-if-changed={}", root.join(watched).display());
+        println!("cargo::rerun-if-changed={}", root.join(watched).display());
     }
-    println!("cargo:rerun-if-env-changed=CMAKE");
+    println!("cargo::rerun-if-env-changed=CMAKE");
     let cmake = env::var_os("CMAKE").unwrap_or_else(|| "cmake".into());
     let build_dir = out_dir.join("cmake");
     if !build_dir.join("CMakeCache.txt").is_file() {
@@ -72,7 +79,10 @@ fn build_with_cmake(out_dir: &Path) -> PathBuf {
         run(&mut configure);
     }
     let mut build = Command::new(&cmake);
-    build.arg("--build").arg(&build_dir).args(["--target", "orvek_macros"]);
+    build
+        .arg("--build")
+        .arg(&build_dir)
+        .args(["--target", "orvek_macros"]);
     if let Ok(jobs) = env::var("NUM_JOBS") {
         build.args(["--parallel", &jobs]);
     }

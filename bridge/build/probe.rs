@@ -21,14 +21,21 @@ pub fn probe(a: Span, b: Span) {
 "#;
 
 pub fn unstable_api_available(out_dir: &Path) -> bool {
-    println!("cargo:rerun-if-env-changed=RUSTC_BOOTSTRAP");
+    println!("cargo::rerun-if-env-changed=RUSTC_BOOTSTRAP");
     let rustc = env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
     let source = out_dir.join("unstable_api_probe.rs");
     if std::fs::write(&source, PROBE).is_err() {
         return false;
     }
     Command::new(rustc)
-        .args(["--edition", "2021", "--crate-type", "lib", "--emit=metadata", "--out-dir"])
+        .args([
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--emit=metadata",
+            "--out-dir",
+        ])
         .arg(out_dir.join("unstable_api_probe"))
         .arg(&source)
         .stdout(Stdio::null())

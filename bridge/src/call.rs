@@ -89,7 +89,11 @@ pub fn call_macro(
         source_file_path,
         write_stderr,
     };
-    let mut buffer = OrvekBuffer { data: std::ptr::null_mut(), len: 0, release: None };
+    let mut buffer = OrvekBuffer {
+        data: std::ptr::null_mut(),
+        len: 0,
+        release: None,
+    };
     // SAFETY: `host` and `input` outlive the call, and `call` is reached only through
     // `host.context` until the entry returns.
     let status =
@@ -133,18 +137,25 @@ unsafe extern "C" fn emit_diagnostic(
     count: u64,
 ) {
     guarded(context, |call| {
-        let parts = diagnostics::read_parts(parts, count, &call.spans)
-            .unwrap_or_else(|error| panic!("liborvek_macros.so emitted an unusable diagnostic: {error}"));
+        let parts = diagnostics::read_parts(parts, count, &call.spans).unwrap_or_else(|error| {
+            panic!("liborvek_macros.so emitted an unusable diagnostic: {error}")
+        });
         diagnostics::emit(parts, &mut call.fallback_output);
     })
 }
 
-unsafe extern "C" fn span_source_file(context: *mut c_void, span: OrvekSpan, file: *mut u32) -> u32 {
+unsafe extern "C" fn span_source_file(
+    context: *mut c_void,
+    span: OrvekSpan,
+    file: *mut u32,
+) -> u32 {
     guarded(context, |call| {
         let Some(path) = call.spans.location(span).and_then(|span| span.local_file()) else {
             return 0;
         };
-        let Ok(path) = path.into_os_string().into_string() else { return 0 };
+        let Ok(path) = path.into_os_string().into_string() else {
+            return 0;
+        };
         let next = call.files.len() as u32;
         let index = *call.file_indices.entry(path).or_insert_with_key(|path| {
             call.files.push(path.clone());
@@ -163,7 +174,9 @@ unsafe extern "C" fn source_file_path(
 ) -> u32 {
     guarded(context, |call| {
         // The strings are never changed or dropped before the call ends.
-        let Some(text) = call.files.get(file as usize) else { return 0 };
+        let Some(text) = call.files.get(file as usize) else {
+            return 0;
+        };
         *path = text.as_ptr();
         *path_len = text.len() as u64;
         1

@@ -6,8 +6,7 @@
 use proc_macro::Span;
 
 use crate::abi::{
-    OrvekDiagnosticPart, ORVEK_LEVEL_ERROR, ORVEK_LEVEL_HELP, ORVEK_LEVEL_NOTE,
-    ORVEK_LEVEL_WARNING,
+    OrvekDiagnosticPart, ORVEK_LEVEL_ERROR, ORVEK_LEVEL_HELP, ORVEK_LEVEL_NOTE, ORVEK_LEVEL_WARNING,
 };
 use crate::spans::SpanTable;
 
@@ -53,9 +52,17 @@ pub unsafe fn read_parts(
             let message = String::from_utf8_lossy(raw_slice(part.message, part.message_len));
             let spans = raw_slice(part.spans, part.span_count)
                 .iter()
-                .map(|&span| spans.resolve(span).ok_or_else(|| format!("unknown span {span:?}")))
+                .map(|&span| {
+                    spans
+                        .resolve(span)
+                        .ok_or_else(|| format!("unknown span {span:?}"))
+                })
                 .collect::<Result<_, _>>()?;
-            Ok(Part { level, message: message.into_owned(), spans })
+            Ok(Part {
+                level,
+                message: message.into_owned(),
+                spans,
+            })
         })
         .collect()
 }
@@ -107,10 +114,19 @@ pub fn emit(parts: Vec<Part>, fallback_output: &mut Vec<proc_macro::TokenTree>) 
     let Some(root) = parts.next() else { return };
     let mut text = root.message;
     for child in parts {
-        text.push_str(&format!("\n{}: {}{}", level_name(child.level), child.message, location(&child.spans)));
+        text.push_str(&format!(
+            "\n{}: {}{}",
+            level_name(child.level),
+            child.message,
+            location(&child.spans)
+        ));
     }
     if root.level != Level::Error {
-        eprintln!("{}: {text}{}", level_name(root.level), location(&root.spans));
+        eprintln!(
+            "{}: {text}{}",
+            level_name(root.level),
+            location(&root.spans)
+        );
         return;
     }
     let span = root.spans.first().copied().unwrap_or_else(Span::call_site);

@@ -39,7 +39,10 @@ pub fn classify(text: &str) -> Option<(LiteralKind, usize)> {
 
 /// A suffix holds no quote, so the last quote closes the literal.
 fn quoted(text: &str, kind: LiteralKind, quote: u8) -> Option<(LiteralKind, usize)> {
-    let close = text.bytes().rposition(|b| b == quote).filter(|&at| at > 0)?;
+    let close = text
+        .bytes()
+        .rposition(|b| b == quote)
+        .filter(|&at| at > 0)?;
     Some((kind, close + 1))
 }
 
@@ -67,7 +70,11 @@ fn number(bytes: &[u8]) -> (LiteralKind, usize) {
     };
     let hex = bytes.starts_with(b"0x");
     let prefixed = hex || bytes.starts_with(b"0b") || bytes.starts_with(b"0o");
-    let mut i = if prefixed { skip_digits(2, hex) } else { skip_digits(0, false) };
+    let mut i = if prefixed {
+        skip_digits(2, hex)
+    } else {
+        skip_digits(0, false)
+    };
     let mut kind = LiteralKind::Integer;
     if at(i) == b'.' {
         kind = LiteralKind::Float;

@@ -12,7 +12,9 @@ pub struct SpanTable {
 
 impl SpanTable {
     pub fn new() -> Self {
-        SpanTable { spans: vec![Span::call_site()] }
+        SpanTable {
+            spans: vec![Span::call_site()],
+        }
     }
 
     pub fn handle(&mut self, span: Span) -> u32 {
@@ -24,7 +26,10 @@ impl SpanTable {
     /// The span of one token.
     pub fn token(&mut self, span: Span) -> OrvekSpan {
         let handle = self.handle(span);
-        OrvekSpan { start: handle, end: handle }
+        OrvekSpan {
+            start: handle,
+            end: handle,
+        }
     }
 
     /// The compiler span of `span`: one handle's span, or the join of two (first to last
@@ -35,7 +40,11 @@ impl SpanTable {
             return Some(start);
         }
         let end = self.spans.get(span.end as usize).copied()?;
-        Some(if span.start == 0 { end } else { join(start, end) })
+        Some(if span.start == 0 {
+            end
+        } else {
+            join(start, end)
+        })
     }
 
     /// The span that a location names, `None` for "no location".

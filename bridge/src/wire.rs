@@ -18,7 +18,10 @@ const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
 
 /// The wire buffer of `stream`, each span recorded in `spans`.
 pub fn encode(stream: TokenStream, spans: &mut SpanTable) -> Vec<u8> {
-    let mut writer = Writer { bytes: Vec::with_capacity(4096), spans };
+    let mut writer = Writer {
+        bytes: Vec::with_capacity(4096),
+        spans,
+    };
     writer.bytes.extend_from_slice(MAGIC);
     writer.u32(ORVEK_WIRE_VERSION);
     writer.stream(stream, 0);
@@ -80,7 +83,8 @@ impl Writer<'_> {
                 }
                 TokenTree::Punct(punct) => {
                     let joint = punct.spacing() == Spacing::Joint;
-                    self.bytes.extend_from_slice(&[TAG_PUNCT, punct.as_char() as u8, joint as u8]);
+                    self.bytes
+                        .extend_from_slice(&[TAG_PUNCT, punct.as_char() as u8, joint as u8]);
                     self.span(punct.span());
                 }
                 TokenTree::Literal(literal) => {
@@ -112,7 +116,11 @@ impl Writer<'_> {
 /// The token stream of a wire buffer, its handles resolved in `spans`, or what is wrong with
 /// the buffer.
 pub fn decode(bytes: &[u8], spans: &SpanTable) -> Result<TokenStream, String> {
-    let mut reader = Reader { bytes, at: 0, spans };
+    let mut reader = Reader {
+        bytes,
+        at: 0,
+        spans,
+    };
     if reader.take(4)? != MAGIC {
         return Err("wrong magic".into());
     }
@@ -122,7 +130,10 @@ pub fn decode(bytes: &[u8], spans: &SpanTable) -> Result<TokenStream, String> {
     }
     let stream = reader.stream(0)?;
     if reader.at != bytes.len() {
-        return Err(format!("{} bytes after the stream", bytes.len() - reader.at));
+        return Err(format!(
+            "{} bytes after the stream",
+            bytes.len() - reader.at
+        ));
     }
     Ok(stream)
 }
@@ -135,7 +146,10 @@ struct Reader<'a> {
 
 impl<'a> Reader<'a> {
     fn take(&mut self, len: usize) -> Result<&'a [u8], String> {
-        let end = self.at.checked_add(len).filter(|&end| end <= self.bytes.len());
+        let end = self
+            .at
+            .checked_add(len)
+            .filter(|&end| end <= self.bytes.len());
         let end = end.ok_or_else(|| format!("the buffer ends early at byte {}", self.at))?;
         let taken = &self.bytes[self.at..end];
         self.at = end;
@@ -152,11 +166,16 @@ impl<'a> Reader<'a> {
     }
 
     fn span(&mut self) -> Result<OrvekSpan, String> {
-        Ok(OrvekSpan { start: self.u32()?, end: self.u32()? })
+        Ok(OrvekSpan {
+            start: self.u32()?,
+            end: self.u32()?,
+        })
     }
 
     fn resolve(&self, span: OrvekSpan) -> Result<Span, String> {
-        self.spans.resolve(span).ok_or_else(|| format!("unknown span {span:?} before byte {}", self.at))
+        self.spans
+            .resolve(span)
+            .ok_or_else(|| format!("unknown span {span:?} before byte {}", self.at))
     }
 
     fn text(&mut self) -> Result<&'a str, String> {
@@ -198,7 +217,10 @@ impl<'a> Reader<'a> {
                 let close = self.span()?;
                 // The compiler gives a made group one span: from its opening delimiter to its
                 // closing one.
-                let span = self.resolve(OrvekSpan { start: open.start, end: close.end })?;
+                let span = self.resolve(OrvekSpan {
+                    start: open.start,
+                    end: close.end,
+                })?;
                 let mut group = Group::new(delimiter, self.stream(depth + 1)?);
                 group.set_span(span);
                 TokenTree::Group(group)

@@ -12,13 +12,9 @@ pub mod stable_hasher {
 
     impl StableHasher {
         pub fn new() -> Self {
-            StableHasher { state: 0xcbf2_9ce4_8422_2325 }
-        }
-    }
-
-    impl Default for StableHasher {
-        fn default() -> Self {
-            Self::new()
+            StableHasher {
+                state: 0xcbf2_9ce4_8422_2325,
+            }
         }
     }
 
@@ -48,7 +44,7 @@ pub mod stable_hasher {
         )*};
     }
 
-    via_hash!(u8, u16, u32, u64, usize, i32, i64, bool, char, str, String);
+    via_hash!(u8, u32, u64, usize, bool, str, String);
 
     impl<T, CTX> HashStable<CTX> for Discriminant<T> {
         fn hash_stable(&self, _: &mut CTX, hasher: &mut StableHasher) {

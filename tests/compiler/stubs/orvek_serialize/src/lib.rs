@@ -1,6 +1,8 @@
 //! The serializer's traits as the encoding and decoding derives name them, with an encoder
 //! that writes bytes and a decoder that reads them back.
 
+use std::marker::PhantomData;
+
 /// Writes values as bytes. Integers are little-endian with their full width.
 pub trait Encoder {
     fn emit_raw_bytes(&mut self, bytes: &[u8]);
@@ -130,8 +132,6 @@ integers! {
     u32 => emit_u32, read_u32;
     u64 => emit_u64, read_u64;
     usize => emit_usize, read_usize;
-    i32 => emit_u32, read_u32;
-    i64 => emit_u64, read_u64;
 }
 
 impl<E: Encoder> Encodable<E> for bool {
@@ -225,5 +225,29 @@ impl<E: Encoder, T: Encodable<E> + ?Sized> Encodable<E> for Box<T> {
 impl<D: Decoder, T: Decodable<D>> Decodable<D> for Box<T> {
     fn decode(d: &mut D) -> Self {
         Box::new(T::decode(d))
+    }
+}
+
+impl<E: Encoder, T: Encodable<E>, const N: usize> Encodable<E> for [T; N] {
+    fn encode(&self, e: &mut E) {
+        for item in self {
+            item.encode(e);
+        }
+    }
+}
+
+impl<D: Decoder, T: Decodable<D>, const N: usize> Decodable<D> for [T; N] {
+    fn decode(d: &mut D) -> Self {
+        std::array::from_fn(|_| T::decode(d))
+    }
+}
+
+impl<E: Encoder, T: ?Sized> Encodable<E> for PhantomData<T> {
+    fn encode(&self, _: &mut E) {}
+}
+
+impl<D: Decoder, T: ?Sized> Decodable<D> for PhantomData<T> {
+    fn decode(_: &mut D) -> Self {
+        PhantomData
     }
 }
