@@ -1,8 +1,9 @@
 // Lexing speed over a generated 1 MB Rust file, through a source map and as a fragment.
 //
-// What is timed is the lexer's own work: freeing an iteration's tokens is left out, and the
-// allocator is told to keep freed memory, so that every iteration does not first fault in
-// the ~20 MB of fresh pages that the tokens of 1 MB take (run with --cold to keep that in).
+// What is timed is the lexer's own work: making the source map and freeing an iteration's
+// tokens are left out, and the allocator is told to keep freed memory, so that every
+// iteration does not first fault in the ~20 MB of fresh pages that the tokens of 1 MB take
+// (run with --cold to keep that in).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -21,8 +22,10 @@ const std::string& corpus() {
 void BM_LexFile(benchmark::State& state) {
   const std::string& text = corpus();
   for (auto _ : state) {
+    state.PauseTiming();
     orvek::SourceMap map;
     const std::uint32_t file = map.add_file("corpus.rs", text);
+    state.ResumeTiming();
     orvek::LexResult result = orvek::lex_file(map, file);
     if (!result.ok()) state.SkipWithError(result.errors.front().message.c_str());
     benchmark::DoNotOptimize(result);

@@ -1,6 +1,6 @@
 // A generator of plausible Rust source for benchmarks: structs, enums, impls and functions
-// with expressions, comments, doc comments and literals of every kind. Deterministic for a
-// given seed; every piece it writes is valid Rust syntax.
+// with expressions, comments, doc comments and literals of every common kind. Deterministic
+// for a given seed; every piece it writes is valid Rust syntax.
 #pragma once
 
 #include <cstdint>
@@ -43,205 +43,138 @@ class RustCorpus {
   static constexpr std::string_view kTypes[] = {
       "u32",  "usize", "String", "Vec<u8>", "Option<Span>", "&'a str", "HashMap<Symbol, u64>",
       "bool", "f64"};
+  static constexpr std::string_view kLiterals[] = {"0xFF_u32",
+                                                   "1_000i64",
+                                                   "2.5e-3f64",
+                                                   R"("text with \"escapes\"\n")",
+                                                   R"(r#"raw "quoted" text"#)",
+                                                   "b'x'",
+                                                   R"('\u{1F600}')",
+                                                   R"(b"bytes\x7F")",
+                                                   "0b1010_0101"};
+
+  template <class... Parts>
+  static void put(std::string& out, const Parts&... parts) {
+    (out.append(parts), ...);
+  }
 
   std::uint32_t next(std::uint32_t n) {
     state_ = state_ * 1664525u + 1013904223u;
     return (state_ >> 8) % n;
   }
-  std::string_view word() { return kWords[next(std::size(kWords))]; }
-  std::string_view type() { return kTypes[next(std::size(kTypes))]; }
+  template <std::size_t N>
+  std::string_view pick(const std::string_view (&choices)[N]) {
+    return choices[next(N)];
+  }
+  std::string_view word() { return pick(kWords); }
   std::string type_name() {
     std::string name(word());
     name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    name += std::to_string(next(1000));
-    return name;
+    return name + std::to_string(next(1000));
   }
 
   void write_doc(std::string& out, std::string_view indent) {
     switch (next(3)) {
       case 0:
-        out += indent;
-        out += "/// The ";
-        out += word();
-        out += " of this item, kept \"as written\".\n";
+        put(out, indent, "/// The ", word(), " of this item, kept \"as written\".\n");
         break;
       case 1:
-        out += indent;
-        out += "/** Block documentation for `";
-        out += word();
-        out += "`. */\n";
+        put(out, indent, "/** Block documentation for `", word(), "`. */\n");
         break;
       default:
-        out += indent;
-        out += "// A plain comment about ";
-        out += word();
-        out += ".\n";
+        put(out, indent, "// A plain comment about ", word(), ".\n");
     }
   }
 
   void write_struct(std::string& out) {
     write_doc(out, "");
-    out += "#[derive(Clone, Debug, PartialEq)]\npub struct ";
-    out += type_name();
-    out += "<'a> {\n";
+    put(out, "#[derive(Clone, Debug, PartialEq)]\npub struct ", type_name(), "<'a> {\n");
     for (std::uint32_t i = 0, n = 2 + next(5); i < n; ++i) {
       write_doc(out, "    ");
-      out += "    pub ";
-      out += word();
-      out += std::to_string(i);
-      out += ": ";
-      out += type();
-      out += ",\n";
+      put(out, "    pub ", word(), std::to_string(i), ": ", pick(kTypes), ",\n");
     }
     out += "}\n";
   }
 
   void write_enum(std::string& out) {
     write_doc(out, "");
-    out += "pub enum ";
-    out += type_name();
-    out += " {\n";
+    put(out, "pub enum ", type_name(), " {\n");
     for (std::uint32_t i = 0, n = 2 + next(5); i < n; ++i) {
-      out += "    ";
-      out += type_name();
+      put(out, "    ", type_name());
       switch (next(3)) {
         case 0:
           out += ",\n";
           break;
         case 1:
-          out += "(";
-          out += type();
-          out += ", u8),\n";
+          put(out, "(", pick(kTypes), ", u8),\n");
           break;
         default:
-          out += " { ";
-          out += word();
-          out += ": ";
-          out += type();
-          out += " },\n";
+          put(out, " { ", word(), ": ", pick(kTypes), " },\n");
       }
     }
     out += "}\n";
   }
 
   void write_impl(std::string& out) {
-    out += "impl<'a, T: Clone + 'a> ";
-    out += type_name();
-    out += "<'a, T> where T: Default {\n";
+    put(out, "impl<'a, T: Clone + 'a> ", type_name(), "<'a, T> where T: Default {\n");
     for (std::uint32_t i = 0, n = 1 + next(3); i < n; ++i) write_fn(out, "    ");
     out += "}\n";
   }
 
-  void write_literal(std::string& out) {
-    switch (next(10)) {
+  void write_expr(std::string& out, int depth) {
+    const auto inner = [&] { write_expr(out, depth + 1); };
+    switch (depth > 2 ? next(3) : next(8)) {
       case 0:
+        out += word();
+        break;
+      case 1:
         out += std::to_string(next(100000));
         break;
-      case 1:
-        out += "0xFF_u32";
-        break;
       case 2:
-        out += "1_000i64";
+        out += pick(kLiterals);
         break;
       case 3:
-        out += "2.5e-3f64";
+        inner();
+        out += next(2) ? " + " : " * ";
+        inner();
         break;
       case 4:
-        out += "\"text with \\\"escapes\\\"\\n\"";
-        break;
-      case 5:
-        out += "r#\"raw \"quoted\" text\"#";
-        break;
-      case 6:
-        out += "b'x'";
-        break;
-      case 7:
-        out += "'\\u{1F600}'";
-        break;
-      case 8:
-        out += "b\"bytes\\x7F\"";
-        break;
-      default:
-        out += "0b1010_0101";
-        break;
-    }
-  }
-
-  void write_expr(std::string& out, int depth) {
-    switch (depth > 2 ? next(2) : next(7)) {
-      case 0:
-        out += word();
-        break;
-      case 1:
-        write_literal(out);
-        break;
-      case 2:
-        write_expr(out, depth + 1);
-        out += next(2) ? " + " : " * ";
-        write_expr(out, depth + 1);
-        break;
-      case 3:
-        out += "self.";
-        out += word();
-        out += ".get(";
-        write_expr(out, depth + 1);
+        put(out, "self.", word(), ".get(");
+        inner();
         out += ")?";
         break;
-      case 4:
-        out += "Self::new(&";
-        out += word();
-        out += "[..], ";
-        write_expr(out, depth + 1);
+      case 5:
+        put(out, "Self::new(&", word(), "[..], ");
+        inner();
         out += ")";
         break;
-      case 5:
-        out += "if ";
-        out += word();
-        out += " >= 1 { ";
-        write_expr(out, depth + 1);
+      case 6:
+        put(out, "if ", word(), " >= 1 { ");
+        inner();
         out += " } else { ";
-        write_expr(out, depth + 1);
+        inner();
         out += " }";
         break;
       default:
-        out += "match ";
-        out += word();
-        out += " { Some(x) => x.0, None => ";
-        write_expr(out, depth + 1);
+        put(out, "match ", word(), " { Some(x) => x.0, None => ");
+        inner();
         out += " }";
     }
   }
 
   void write_fn(std::string& out, std::string_view indent) {
     write_doc(out, indent);
-    out += indent;
-    out += "pub fn ";
-    out += word();
-    out += "_";
-    out += word();
-    out += "(&mut self, ";
-    out += word();
-    out += ": ";
-    out += type();
-    out += ") -> Result<";
-    out += type();
-    out += ", Error> {\n";
+    put(out, indent, "pub fn ", word(), "_", word(), "(&mut self, ", word(), ": ", pick(kTypes),
+        ") -> Result<", pick(kTypes), ", Error> {\n");
     for (std::uint32_t i = 0, n = 1 + next(4); i < n; ++i) {
-      out += indent;
-      out += "    let ";
-      out += word();
-      out += " = ";
+      put(out, indent, "    let ", word(), " = ");
       write_expr(out, 0);
       out += ";\n";
     }
-    out += indent;
-    out += "    'outer: for i in 0..10 { if i == 3 { break 'outer; } }\n";
-    out += indent;
-    out += "    Ok(";
+    put(out, indent, "    'outer: for i in 0..10 { if i == 3 { break 'outer; } }\n");
+    put(out, indent, "    Ok(");
     write_expr(out, 1);
-    out += ")\n";
-    out += indent;
-    out += "}\n";
+    put(out, ")\n", indent, "}\n");
   }
 
   std::uint32_t state_;

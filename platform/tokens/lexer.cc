@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 #include "platform/tokens/escapes.h"
@@ -16,7 +15,8 @@ namespace {
 // Deeper nesting is rejected: every consumer of token trees walks groups recursively.
 constexpr std::size_t kMaxGroupDepth = 256;
 constexpr std::uint32_t kMaxRawStringHashes = 255;
-constexpr std::uint32_t kNoPosition = std::numeric_limits<std::uint32_t>::max();
+// Byte offsets are 32-bit.
+constexpr std::size_t kMaxTextSize = std::numeric_limits<std::uint32_t>::max() - 1;
 
 enum ByteClass : std::uint8_t {
   kOther = 0,       // a stray character, reported as an unknown start of token
@@ -132,14 +132,14 @@ class Lexer {
         builder_(text, spans_) {}
 
   LexResult run(bool whole_file) {
-    if (text_.size() >= kNoPosition) {
+    if (text_.size() > kMaxTextSize) {
       error(0, 0, "source text is too large to lex");
       return finish();
     }
     report_invalid_utf8();
     if (whole_file) skip_bom_and_shebang();
     while (!stopped_) {
-      while (pos_ < size_ && kByteClass[static_cast<unsigned char>(data_[pos_])] == kSpace) ++pos_;
+      skip_whitespace();
       if (pos_ >= size_) break;
       next_token();
     }
@@ -149,6 +149,10 @@ class Lexer {
 
  private:
   // ---- characters ----
+
+  void skip_whitespace() {
+    while (pos_ < size_ && kByteClass[static_cast<unsigned char>(data_[pos_])] == kSpace) ++pos_;
+  }
 
   [[nodiscard]] unsigned char byte_at(std::uint32_t at) const {
     return at < size_ ? static_cast<unsigned char>(data_[at]) : 0;

@@ -44,16 +44,6 @@ std::uint32_t SourceMap::file_count() const {
   return static_cast<std::uint32_t>(files_.size());
 }
 
-SpanHandle SourceMap::add_location(std::uint32_t file, std::uint32_t lo, std::uint32_t hi) {
-  locations_.push_back(SourceLocation{file, lo, hi});
-  return static_cast<SpanHandle>(locations_.size() - 1);
-}
-
-SourceSpan SourceMap::add_span(std::uint32_t file, std::uint32_t lo, std::uint32_t hi) {
-  const SpanHandle handle = add_location(file, lo, hi);
-  return {handle, handle};
-}
-
 bool SourceMap::knows(SpanHandle handle) const {
   return handle != 0 && handle < locations_.size();
 }

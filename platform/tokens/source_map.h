@@ -34,10 +34,16 @@ class SourceMap {
   [[nodiscard]] const std::string& file_text(std::uint32_t file) const;
   [[nodiscard]] std::uint32_t file_count() const;
 
-  // A new handle for bytes [lo, hi) of `file`.
-  SpanHandle add_location(std::uint32_t file, std::uint32_t lo, std::uint32_t hi);
+  // A new handle for bytes [lo, hi) of `file`. (Inline: the lexer makes one per token.)
+  SpanHandle add_location(std::uint32_t file, std::uint32_t lo, std::uint32_t hi) {
+    locations_.push_back(SourceLocation{file, lo, hi});
+    return static_cast<SpanHandle>(locations_.size() - 1);
+  }
   // A token span for bytes [lo, hi) of `file`.
-  SourceSpan add_span(std::uint32_t file, std::uint32_t lo, std::uint32_t hi);
+  SourceSpan add_span(std::uint32_t file, std::uint32_t lo, std::uint32_t hi) {
+    const SpanHandle handle = add_location(file, lo, hi);
+    return {handle, handle};
+  }
   // Makes room for `count` more locations, as a lexer does before it lexes a file.
   void reserve_locations(std::size_t count) { locations_.reserve(locations_.size() + count); }
   // False for handle 0 and for handles this map did not issue.

@@ -21,7 +21,7 @@ class SpanMaker {
   SpanMaker(SourceMap* map, std::uint32_t file, SourceSpan fixed)
       : map_(map), file_(file), fixed_(fixed) {}
 
-  SourceSpan operator()(std::uint32_t lo, std::uint32_t hi) const {
+  [[gnu::always_inline]] SourceSpan operator()(std::uint32_t lo, std::uint32_t hi) const {
     return map_ != nullptr ? map_->add_span(file_, lo, hi) : fixed_;
   }
 
