@@ -1,10 +1,11 @@
 // Literals: reading them from a reader and resolving their values.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/syntax/syntax.h"
-#include "platform/tokens/escapes.h"
+#include "platform/tokens/literal_value.h"
 
 namespace orvek {
 
@@ -12,37 +13,6 @@ namespace {
 
 bool is_bool_word(const IdentToken& ident) {
   return !ident.raw && (ident.text == "true" || ident.text == "false");
-}
-
-// The text between the quotes of a string-like literal: after its prefix letters (`b`, `c`,
-// `r`) and the hashes of a raw literal, before its closing quote, hashes and suffix.
-bool string_body(const LiteralToken& token, std::string_view& body) {
-  std::size_t prefix = 0;
-  switch (token.kind) {
-    case LiteralKind::Str:
-      break;
-    case LiteralKind::ByteStr:
-    case LiteralKind::CStr:
-    case LiteralKind::RawStr:
-      prefix = 1;
-      break;
-    case LiteralKind::RawByteStr:
-    case LiteralKind::RawCStr:
-      prefix = 2;
-      break;
-    default:
-      return false;
-  }
-  const std::string_view text = std::string_view(token.text).substr(0, token.suffix_start);
-  std::size_t hashes = 0;
-  while (prefix + hashes < text.size() && text[prefix + hashes] == '#') ++hashes;
-  const std::size_t open = prefix + hashes;
-  if (text.size() < open + 2 + hashes || text[open] != '"' ||
-      text[text.size() - 1 - hashes] != '"') {
-    return false;
-  }
-  body = text.substr(open + 1, text.size() - open - 2 - hashes);
-  return true;
 }
 
 int digit_value(char c) {
@@ -87,9 +57,21 @@ std::string string_literal_value(const StrLiteralNode& literal) {
 
 bool literal_string_value(const LiteralToken& token, std::string& value) {
   value.clear();
-  std::string_view body;
-  if (!string_body(token, body)) return false;
-  return detail::scan_literal_body(token.kind, body, &value, nullptr);
+  switch (token.kind) {
+    case LiteralKind::Str:
+    case LiteralKind::RawStr:
+    case LiteralKind::ByteStr:
+    case LiteralKind::RawByteStr:
+    case LiteralKind::CStr:
+    case LiteralKind::RawCStr:
+      break;
+    default:
+      return false;
+  }
+  std::optional<std::string> decoded = literal_value(token);
+  if (!decoded) return false;
+  value = std::move(*decoded);
+  return true;
 }
 
 bool literal_integer_value(const LiteralToken& token, std::uint64_t& value) {
