@@ -2,6 +2,11 @@
 //
 // A `TokenSeq` is an ordered vector of `TokenNode`s. A group's inner sequence is shared and
 // immutable, so copying a node or a whole sequence copies no nested tokens.
+//
+// Beside it: lexer.h (Rust source text to tokens), printer.h (tokens to their display text),
+// source_map.h (what a span's handles stand for), unicode.h (identifier and printability
+// properties, UTF-8), literal_value.h (the value a literal stands for) and dump.h (compact
+// dumps for tests).
 #pragma once
 
 #include <cstdint>
