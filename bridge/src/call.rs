@@ -104,11 +104,18 @@ pub fn call_macro(
     }
     match status {
         ORVEK_CALL_OK => {
-            let mut stream = wire::decode(output.bytes(), &call.spans).unwrap_or_else(|error| {
+            let stream = wire::decode(output.bytes(), &call.spans).unwrap_or_else(|error| {
                 panic!("liborvek_macros.so gave an unusable output: {error}")
             });
-            stream.extend(call.fallback_output);
-            stream
+            // Without the compiler's diagnostic interface the emitted errors travel as
+            // `compile_error!` invocations. The code generated beside them may be a placeholder
+            // that is no item, and the compiler would drop it together with the errors; the
+            // errors fail the build anyway, so they stand alone.
+            if call.fallback_output.is_empty() {
+                stream
+            } else {
+                call.fallback_output.into_iter().collect()
+            }
         }
         ORVEK_CALL_FAILED => panic!("{}", String::from_utf8_lossy(output.bytes())),
         other => panic!("liborvek_macros.so returned the unknown status {other}"),

@@ -1,7 +1,8 @@
 //! Diagnostics of the library, handed to the compiler. With the unstable diagnostic interface
 //! each one is emitted at once with its level, spans and children. Without it, an error becomes
-//! a `compile_error!` invocation at its first span, added to the macro's output, whose message
-//! carries the children's texts; any other diagnostic is printed on the standard error stream.
+//! a `compile_error!` invocation at its first span, whose message carries the children's texts;
+//! such invocations then stand in place of the macro's output. Any other diagnostic is printed
+//! on the standard error stream.
 
 use proc_macro::Span;
 

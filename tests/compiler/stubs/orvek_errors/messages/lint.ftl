@@ -1,0 +1,1 @@
+lint_unused_thing = unused `{$name}`

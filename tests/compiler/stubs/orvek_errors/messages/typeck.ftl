@@ -1,0 +1,11 @@
+typeck_mismatch = mismatched types
+    .other = the other one is here
+typeck_hint = types must agree
+typeck_add_semicolon = add a semicolon
+typeck_missing_field = missing field
+    .field_note = fields are listed in the declaration
+typeck_use_instead = use `{$replacement}` instead
+typeck_add_parens = add parentheses
+typeck_removed = `{$what}` was removed
+typeck_plain = `{$name}` has no fields
+typeck_spanned = {$count} fields here
