@@ -61,8 +61,8 @@ struct PathNode {
 struct TypeParamBoundNode {
   TokenSlice tokens;
   enum class Kind : std::uint8_t { Trait, Lifetime } kind = Kind::Trait;
-  std::optional<PathNode> trait_path;      // Trait
-  std::optional<LifetimeNode> lifetime;    // Lifetime
+  std::optional<PathNode> trait_path;    // Trait
+  std::optional<LifetimeNode> lifetime;  // Lifetime
 };
 
 struct GenericArgNode {
@@ -86,9 +86,9 @@ struct GenericArgsNode {
   TokenSlice tokens;  // from `::` (turbofish) or `<` / `(` to the end
   enum class Kind : std::uint8_t { AngleBracketed, Parenthesized } kind = Kind::AngleBracketed;
   bool turbofish = false;
-  std::vector<GenericArgNode> args;                   // AngleBracketed
-  std::vector<TypeNode> inputs;                       // Parenthesized: `Fn(A, B)`
-  std::shared_ptr<const TypeNode> output;             // Parenthesized: `-> C`, else null
+  std::vector<GenericArgNode> args;        // AngleBracketed
+  std::vector<TypeNode> inputs;            // Parenthesized: `Fn(A, B)`
+  std::shared_ptr<const TypeNode> output;  // Parenthesized: `-> C`, else null
 };
 
 // ----- types ------------------------------------------------------------------------------
@@ -127,12 +127,12 @@ struct TypeNode {
   // Reference, Pointer, Slice, Array, Paren, Group: `elems[0]`; Tuple: the elements;
   // BareFn: the parameter types.
   std::vector<TypeNode> elems;
-  std::optional<LifetimeNode> lifetime;     // Reference
-  bool mutable_ = false;                    // Reference, Pointer (`*mut`)
-  std::shared_ptr<const ExprNode> length;   // Array
-  std::shared_ptr<const TypeNode> output;   // BareFn: the return type, null for none
-  std::vector<TypeParamBoundNode> bounds;   // ImplTrait, TraitObject
-  std::optional<MacroCallNode> macro;       // Macro
+  std::optional<LifetimeNode> lifetime;    // Reference
+  bool mutable_ = false;                   // Reference, Pointer (`*mut`)
+  std::shared_ptr<const ExprNode> length;  // Array
+  std::shared_ptr<const TypeNode> output;  // BareFn: the return type, null for none
+  std::vector<TypeParamBoundNode> bounds;  // ImplTrait, TraitObject
+  std::optional<MacroCallNode> macro;      // Macro
 };
 
 // `-> T`, as written.
@@ -209,10 +209,24 @@ struct FieldPatternNode;
 struct PatternNode {
   TokenSlice tokens;
   enum class Kind : std::uint8_t {
-    Ident, Wild, Rest, Literal, Range, Path, Tuple, TupleStruct, Struct, Slice, Reference, Or,
-    Macro, Paren, Group, Const
+    Ident,
+    Wild,
+    Rest,
+    Literal,
+    Range,
+    Path,
+    Tuple,
+    TupleStruct,
+    Struct,
+    Slice,
+    Reference,
+    Or,
+    Macro,
+    Paren,
+    Group,
+    Const
   } kind = Kind::Wild;
-  std::optional<IdentToken> ident;       // Ident: `ref mut name @ sub`
+  std::optional<IdentToken> ident;  // Ident: `ref mut name @ sub`
   // Ident: the subpattern after `@`; Range: the ends written (see `range_has_start`); Tuple,
   // TupleStruct, Slice, Or: the elements; Reference, Paren, Group: the one inside.
   std::vector<PatternNode> children;
@@ -221,9 +235,9 @@ struct PatternNode {
   // Literal: the literal or its negation (`-1`) as an expression; Path, TupleStruct, Struct:
   // the path as a Path expression (qualified `<T as Trait>::C` included); Const: the block.
   std::shared_ptr<const ExprNode> expr;
-  ExprOp range_limits = ExprOp::None;  // Range: RangeHalfOpen, RangeClosed or RangeDots
-  bool range_has_start = false;        // Range: children[0] is the start
-  std::optional<MacroCallNode> macro;  // Macro
+  ExprOp range_limits = ExprOp::None;    // Range: RangeHalfOpen, RangeClosed or RangeDots
+  bool range_has_start = false;          // Range: children[0] is the start
+  std::optional<MacroCallNode> macro;    // Macro
   std::vector<FieldPatternNode> fields;  // Struct
   bool rest = false;                     // Struct: ends with `..`
 };
@@ -251,10 +265,44 @@ struct FieldValueNode;
 struct ExprNode {
   TokenSlice tokens;
   enum class Kind : std::uint8_t {
-    Literal, Path, Call, MethodCall, Field, Index, Unary, Binary, Assign, CompoundAssign, Cast,
-    Range, Closure, Block, If, Match, While, Loop, ForLoop, Struct, Array, Repeat, Tuple, Paren,
-    Macro, Try, Reference, Return, Break, Continue, Let, Await, Async, Const, Unsafe, Group,
-    Underscore, Yield
+    Literal,
+    Path,
+    Call,
+    MethodCall,
+    Field,
+    Index,
+    Unary,
+    Binary,
+    Assign,
+    CompoundAssign,
+    Cast,
+    Range,
+    Closure,
+    Block,
+    If,
+    Match,
+    While,
+    Loop,
+    ForLoop,
+    Struct,
+    Array,
+    Repeat,
+    Tuple,
+    Paren,
+    Macro,
+    Try,
+    Reference,
+    Return,
+    Break,
+    Continue,
+    Let,
+    Await,
+    Async,
+    Const,
+    Unsafe,
+    Group,
+    Underscore,
+    Yield
   } kind = Kind::Literal;
   // Operands and sub-expressions in source order: Call: the callee, then the arguments;
   // MethodCall: the receiver, then the arguments; If: the condition and the `else` branch (an
@@ -262,9 +310,9 @@ struct ExprNode {
   // scrutinee; Let: the scrutinee; Closure: the body; Struct: the base after `..` if any;
   // Range: the ends written (see `range_has_start`).
   std::vector<ExprNode> children;
-  std::optional<LiteralNode> literal;    // Literal
-  std::optional<PathNode> path;          // Path, Struct
-  std::optional<MacroCallNode> macro;    // Macro
+  std::optional<LiteralNode> literal;  // Literal
+  std::optional<PathNode> path;        // Path, Struct
+  std::optional<MacroCallNode> macro;  // Macro
 
   std::vector<AttributeNode> attrs;  // outer attributes before it; Match: then the inner ones
   ExprOp op = ExprOp::None;          // Unary, Reference, Binary, CompoundAssign, Range
@@ -275,17 +323,17 @@ struct ExprNode {
   // `qself_position` counts the leading segments of `path` that belong to the trait.
   std::shared_ptr<const TypeNode> qself;
   std::uint32_t qself_position = 0;
-  std::optional<MemberToken> member;                  // Field, MethodCall: the name or index
-  std::shared_ptr<const GenericArgsNode> turbofish;   // MethodCall: `x.f::<T>()`, else null
-  std::shared_ptr<const TypeNode> type;  // Cast: the type; Closure: the return type, else null
+  std::optional<MemberToken> member;                 // Field, MethodCall: the name or index
+  std::shared_ptr<const GenericArgsNode> turbofish;  // MethodCall: `x.f::<T>()`, else null
+  std::shared_ptr<const TypeNode> type;       // Cast: the type; Closure: the return type, else null
   std::shared_ptr<const LifetimeNode> label;  // Block, Loop, While, ForLoop, Break, Continue
   // Block, Unsafe, Async, Const, Loop, While, ForLoop: the body; If: the `then` branch.
   std::shared_ptr<const BlockNode> block;
-  std::vector<PatternNode> patterns;      // Let, ForLoop: the one pattern
-  std::vector<ClosureParamNode> params;   // Closure
-  std::vector<MatchArmNode> arms;         // Match
-  std::vector<FieldValueNode> fields;     // Struct
-  bool rest = false;                      // Struct: `..` (with or without a base)
+  std::vector<PatternNode> patterns;     // Let, ForLoop: the one pattern
+  std::vector<ClosureParamNode> params;  // Closure
+  std::vector<MatchArmNode> arms;        // Match
+  std::vector<FieldValueNode> fields;    // Struct
+  bool rest = false;                     // Struct: `..` (with or without a base)
 
   ExprNode() = default;
   ExprNode(const ExprNode&) = default;
@@ -345,15 +393,15 @@ struct GenericParamNode {
   TokenSlice tokens;  // attributes, name, bounds and default
   enum class Kind : std::uint8_t { Lifetime, Type, Const } kind = Kind::Type;
   std::vector<AttributeNode> attrs;
-  IdentToken name;                          // without the `'` of a lifetime
-  std::optional<LifetimeNode> lifetime;     // Lifetime
-  TokenSlice head;                          // everything before the default: name and bounds,
-                                            // or `const N : T`
-  TokenSlice bounds;                        // after the `:`, empty without one
+  IdentToken name;                              // without the `'` of a lifetime
+  std::optional<LifetimeNode> lifetime;         // Lifetime
+  TokenSlice head;                              // everything before the default: name and bounds,
+                                                // or `const N : T`
+  TokenSlice bounds;                            // after the `:`, empty without one
   std::vector<TypeParamBoundNode> type_bounds;  // Type
   std::vector<LifetimeNode> lifetime_bounds;    // Lifetime
   std::shared_ptr<const TypeNode> const_type;   // Const
-  TokenSlice default_value;                 // after the `=`, empty without one
+  TokenSlice default_value;                     // after the `=`, empty without one
 };
 
 struct WherePredicateNode {
@@ -405,10 +453,10 @@ struct DeriveTargetItem {
   ItemKind kind = ItemKind::Struct;
   SourceSpan keyword;  // `struct`, `enum` or `union`
   IdentToken name;
-  GenericsNode generics;  // the where clause included
-  FieldsNode fields;      // Struct, Union
+  GenericsNode generics;              // the where clause included
+  FieldsNode fields;                  // Struct, Union
   std::vector<VariantNode> variants;  // Enum
-  SourceSpan last_token;  // the body group, or the `;` of a tuple or unit struct
+  SourceSpan last_token;              // the body group, or the `;` of a tuple or unit struct
 };
 
 // ----- generic operations on nodes ----------------------------------------------------------

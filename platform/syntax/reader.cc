@@ -102,10 +102,14 @@ Parsed<IdentToken> TokenReader::parse_any_ident() {
 namespace {
 std::string_view expected_group_message(GroupDelimiter delimiter) {
   switch (delimiter) {
-    case GroupDelimiter::Parenthesis: return "expected parentheses";
-    case GroupDelimiter::Brace: return "expected curly braces";
-    case GroupDelimiter::Bracket: return "expected square brackets";
-    case GroupDelimiter::Invisible: return "expected invisible group";
+    case GroupDelimiter::Parenthesis:
+      return "expected parentheses";
+    case GroupDelimiter::Brace:
+      return "expected curly braces";
+    case GroupDelimiter::Bracket:
+      return "expected square brackets";
+    case GroupDelimiter::Invisible:
+      return "expected invisible group";
   }
   return "expected group";
 }
@@ -129,7 +133,9 @@ TokenReader TokenReader::fork() const {
   return copy;
 }
 
-TokenSlice TokenReader::slice_from(std::uint32_t start) const { return {seq_, start, pos_}; }
+TokenSlice TokenReader::slice_from(std::uint32_t start) const {
+  return {seq_, start, pos_};
+}
 
 TokenSlice TokenReader::rest() const {
   return {seq_, pos_, static_cast<std::uint32_t>(seq_->size())};

@@ -137,7 +137,9 @@ struct SeparatedList {
   std::vector<SourceSpan> separators;  // separators[i] follows items[i]
   TokenSlice tokens;
 
-  [[nodiscard]] bool has_trailing() const { return separators.size() == items.size() && !items.empty(); }
+  [[nodiscard]] bool has_trailing() const {
+    return separators.size() == items.size() && !items.empty();
+  }
 };
 
 // Parses `item (sep item)* sep?` up to the end of `reader`.

@@ -126,8 +126,7 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
                                                                         SourceSpan span);
 [[nodiscard]] Parsed<TypeNode> parse_template_type(std::string_view text, SourceSpan span);
 [[nodiscard]] Parsed<PathNode> parse_template_path(std::string_view text, SourceSpan span);
-[[nodiscard]] Parsed<LifetimeNode> parse_template_lifetime(std::string_view text,
-                                                           SourceSpan span);
+[[nodiscard]] Parsed<LifetimeNode> parse_template_lifetime(std::string_view text, SourceSpan span);
 [[nodiscard]] Parsed<GenericArgsNode> parse_template_generic_args(std::string_view text,
                                                                   SourceSpan span);
 [[nodiscard]] Parsed<GenericArgNode> parse_template_generic_arg(std::string_view text,

@@ -8,36 +8,54 @@ namespace orvek {
 
 char open_char(GroupDelimiter delimiter) {
   switch (delimiter) {
-    case GroupDelimiter::Parenthesis: return '(';
-    case GroupDelimiter::Brace: return '{';
-    case GroupDelimiter::Bracket: return '[';
-    case GroupDelimiter::Invisible: return '\0';
+    case GroupDelimiter::Parenthesis:
+      return '(';
+    case GroupDelimiter::Brace:
+      return '{';
+    case GroupDelimiter::Bracket:
+      return '[';
+    case GroupDelimiter::Invisible:
+      return '\0';
   }
   return '\0';
 }
 
 char close_char(GroupDelimiter delimiter) {
   switch (delimiter) {
-    case GroupDelimiter::Parenthesis: return ')';
-    case GroupDelimiter::Brace: return '}';
-    case GroupDelimiter::Bracket: return ']';
-    case GroupDelimiter::Invisible: return '\0';
+    case GroupDelimiter::Parenthesis:
+      return ')';
+    case GroupDelimiter::Brace:
+      return '}';
+    case GroupDelimiter::Bracket:
+      return ']';
+    case GroupDelimiter::Invisible:
+      return '\0';
   }
   return '\0';
 }
 
 std::string_view literal_kind_name(LiteralKind kind) {
   switch (kind) {
-    case LiteralKind::Integer: return "integer";
-    case LiteralKind::Float: return "float";
-    case LiteralKind::Char: return "char";
-    case LiteralKind::Byte: return "byte";
-    case LiteralKind::Str: return "string";
-    case LiteralKind::RawStr: return "raw string";
-    case LiteralKind::ByteStr: return "byte string";
-    case LiteralKind::RawByteStr: return "raw byte string";
-    case LiteralKind::CStr: return "C string";
-    case LiteralKind::RawCStr: return "raw C string";
+    case LiteralKind::Integer:
+      return "integer";
+    case LiteralKind::Float:
+      return "float";
+    case LiteralKind::Char:
+      return "char";
+    case LiteralKind::Byte:
+      return "byte";
+    case LiteralKind::Str:
+      return "string";
+    case LiteralKind::RawStr:
+      return "raw string";
+    case LiteralKind::ByteStr:
+      return "byte string";
+    case LiteralKind::RawByteStr:
+      return "raw byte string";
+    case LiteralKind::CStr:
+      return "C string";
+    case LiteralKind::RawCStr:
+      return "raw C string";
   }
   return "literal";
 }
@@ -94,12 +112,24 @@ TokenNode make_string_literal(std::string_view value, SourceSpan span) {
   text.reserve(value.size() + 2);
   for (unsigned char c : value) {
     switch (c) {
-      case '"': text += "\\\""; break;
-      case '\\': text += "\\\\"; break;
-      case '\n': text += "\\n"; break;
-      case '\r': text += "\\r"; break;
-      case '\t': text += "\\t"; break;
-      case '\0': text += "\\0"; break;
+      case '"':
+        text += "\\\"";
+        break;
+      case '\\':
+        text += "\\\\";
+        break;
+      case '\n':
+        text += "\\n";
+        break;
+      case '\r':
+        text += "\\r";
+        break;
+      case '\t':
+        text += "\\t";
+        break;
+      case '\0':
+        text += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[12];
@@ -129,13 +159,13 @@ void concat_token_streams(TokenSeq& seq, const TokenSeq& tail) {
 bool is_reserved_word(std::string_view text) {
   // Strict and reserved keywords of the 2021 edition, sorted for binary search.
   static constexpr std::array<std::string_view, 51> kWords = {
-      "Self",   "abstract", "as",      "async", "await",    "become", "box",   "break",
-      "const",  "continue", "crate",   "do",    "dyn",      "else",   "enum",  "extern",
-      "false",  "final",    "fn",      "for",   "if",       "impl",   "in",    "let",
-      "loop",   "macro",    "match",   "mod",   "move",     "mut",    "override", "priv",
-      "pub",    "ref",      "return",  "self",  "static",   "struct", "super", "trait",
-      "true",   "try",      "type",    "typeof", "unsafe",  "unsized", "use",  "virtual",
-      "where",  "while",    "yield"};
+      "Self",  "abstract", "as",     "async",  "await",  "become",  "box",      "break",
+      "const", "continue", "crate",  "do",     "dyn",    "else",    "enum",     "extern",
+      "false", "final",    "fn",     "for",    "if",     "impl",    "in",       "let",
+      "loop",  "macro",    "match",  "mod",    "move",   "mut",     "override", "priv",
+      "pub",   "ref",      "return", "self",   "static", "struct",  "super",    "trait",
+      "true",  "try",      "type",   "typeof", "unsafe", "unsized", "use",      "virtual",
+      "where", "while",    "yield"};
   // Most identifiers are not keywords: reject them on length and first letter before searching.
   if (text.size() < 2 || text.size() > 8) return false;
   const char first = text[0];

@@ -79,7 +79,7 @@ struct PunctToken {
 
 struct LiteralToken {
   LiteralKind kind = LiteralKind::Integer;
-  std::string text;            // the whole literal as written, prefix, quotes and suffix included
+  std::string text;  // the whole literal as written, prefix, quotes and suffix included
   std::uint32_t suffix_start = 0;  // offset in `text` where the suffix begins (text.size() if none)
   SourceSpan span;
 
