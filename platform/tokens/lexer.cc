@@ -799,8 +799,9 @@ class Lexer {
 
 LexResult lex_file(SourceMap& map, std::uint32_t file) {
   const std::string& text = map.file_text(file);
-  // Real code holds about one token for every four bytes; a location costs 12 bytes.
-  map.reserve_locations(text.size() / 4);
+  // Real code holds about one location (a token, or a group's delimiter) for every four bytes;
+  // a third more keeps dense code from copying them all when the vector grows.
+  map.reserve_locations(text.size() / 3);
   return Lexer(text, &map, file, SourceSpan{}).run(true);
 }
 

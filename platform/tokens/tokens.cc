@@ -108,9 +108,17 @@ TokenNode make_group(GroupDelimiter delimiter, SharedTokenSeq inner, SourceSpan 
 }
 
 TokenNode make_string_literal(std::string_view value, SourceSpan span) {
-  std::string text = "\"";
+  std::string text;
   text.reserve(value.size() + 2);
-  for (unsigned char c : value) {
+  text += '"';
+  // Runs of characters that need no escape are copied whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    const bool plain = c >= 0x20 && c != 0x7f && c != '"' && c != '\\';
+    if (plain) continue;
+    text.append(value.data() + run, i - run);
+    run = i + 1;
     switch (c) {
       case '"':
         text += "\\\"";
@@ -130,16 +138,14 @@ TokenNode make_string_literal(std::string_view value, SourceSpan span) {
       case '\0':
         text += "\\0";
         break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[12];
-          std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-          text += buf;
-        } else {
-          text += static_cast<char>(c);
-        }
+      default: {
+        char buf[12];
+        std::snprintf(buf, sizeof buf, "\\u{%x}", c);
+        text += buf;
+      }
     }
   }
+  text.append(value.data() + run, value.size() - run);
   text += '"';
   const auto size = static_cast<std::uint32_t>(text.size());
   return make_literal(LiteralKind::Str, std::move(text), size, span);

@@ -54,6 +54,9 @@ TEST(AppendersTest, AppendTokens) {
       {[&](TokenSeq& out) { interpolate_ident(out, name); }, "name@5"},
       {[](TokenSeq& out) { interpolate_string_literal(out, "a\"b\\c\n", at(1)); },
        "\"a\\\"b\\\\c\\n\"@1"},
+      // Plain runs stay as they are around escapes; other control characters are `\u{..}`.
+      {[](TokenSeq& out) { interpolate_string_literal(out, "x\x01y\tz\x7f", at(1)); },
+       "\"x\\u{1}y\\tz\\u{7f}\"@1"},
       {[](TokenSeq& out) {
          interpolate_integer_literal(out, 7, "u32", at(1));
          interpolate_integer_literal(out, 3, "usize", at(2));
