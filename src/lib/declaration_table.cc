@@ -61,10 +61,10 @@ constexpr OrvekMacroDeclaration derive(const char* name, const char* const (&att
 }
 
 constexpr OrvekMacroDeclaration kDeclarations[] = {
-    function_like<orvek_queries_entry>("orvek_queries"),
+    function_like<orvek_queries_generator>("orvek_queries"),
     function_like<symbols_entry>("symbols"),
-    function_like<newtype_index_entry>("newtype_index"),
-    function_like<fluent_messages_entry>("fluent_messages"),
+    function_like<newtype_index_generator>("newtype_index"),
+    function_like<fluent_messages_generator>("fluent_messages"),
     derive<hash_stable_generator>("HashStable", kStableHasher),
     derive<hash_stable_generic_generator>("HashStable_Generic", kStableHasher),
     derive<decodable_generator>("Decodable"),

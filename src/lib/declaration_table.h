@@ -10,8 +10,6 @@ extern "C" const OrvekMacroDeclarationTable ORVEK_DECLS_SYMBOL;
 
 namespace orvek {
 
-using MacroDeclaration = OrvekMacroDeclaration;
-
 // The table, for hosts linked with the library's objects (the golden-case runner).
 [[nodiscard]] inline const OrvekMacroDeclarationTable& macro_declaration_table() {
   return ORVEK_DECLS_SYMBOL;

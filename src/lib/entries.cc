@@ -22,21 +22,9 @@ CompilerStream run_derive_entry(MacroCall& call, CompilerStream input,
   return derive_result_into_stream(generator(call, std::move(shape).value()));
 }
 
-CompilerStream orvek_queries_entry(MacroCall& call, CompilerStream input) {
-  return detail::orvek_queries_generator(call, std::move(input));
-}
-
 CompilerStream symbols_entry(MacroCall& call, CompilerStream input) {
   return into_compiler_stream(
       detail::symbols_generator(call, from_compiler_stream(std::move(input))));
-}
-
-CompilerStream newtype_index_entry(MacroCall& call, CompilerStream input) {
-  return detail::newtype_index_generator(call, std::move(input));
-}
-
-CompilerStream fluent_messages_entry(MacroCall& call, CompilerStream input) {
-  return detail::fluent_messages_generator(call, std::move(input));
 }
 
 }  // namespace orvek

@@ -22,10 +22,8 @@ CompilerStream derive_entry(MacroCall& call, CompilerStream input) {
   return run_derive_entry(call, std::move(input), generator);
 }
 
-// The function-like entries: one generator call each.
-[[nodiscard]] CompilerStream orvek_queries_entry(MacroCall& call, CompilerStream input);
+// The `symbols` entry, which converts the stream for its generator; the other function-like
+// generators take and give the compiler's stream and are entries themselves.
 [[nodiscard]] CompilerStream symbols_entry(MacroCall& call, CompilerStream input);
-[[nodiscard]] CompilerStream newtype_index_entry(MacroCall& call, CompilerStream input);
-[[nodiscard]] CompilerStream fluent_messages_entry(MacroCall& call, CompilerStream input);
 
 }  // namespace orvek

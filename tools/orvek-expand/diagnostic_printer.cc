@@ -60,9 +60,7 @@ std::string render_diagnostic(const SourceMap& map, const CompilerDiagnostic& di
 
 void DiagnosticPrinter::print(const CompilerDiagnostic& diagnostic) {
   if (diagnostic.level == DiagnosticLevel::Error) ++errors_;
-  const std::string text = render_diagnostic(map_, diagnostic) + "\n\n";
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fflush(out_);
+  pass_through(render_diagnostic(map_, diagnostic) + "\n\n");
 }
 
 void DiagnosticPrinter::pass_through(std::string_view text) {
