@@ -134,16 +134,6 @@ void append_constant_item(NewtypeValues& values, const std::vector<AttributeNode
                          {"value", value}});
 }
 
-LiteralNode default_max_literal(SourceSpan call_site) {
-  const std::string text = "0xFFFF_FF00";
-  TokenNode token =
-      make_literal(LiteralKind::Integer, text, static_cast<std::uint32_t>(text.size()), call_site);
-  LiteralNode literal;
-  literal.token = *token.literal();
-  literal.tokens = whole_slice(std::make_shared<const TokenSeq>(TokenSeq{std::move(token)}));
-  return literal;
-}
-
 TokenSeq generate_newtype(const NewtypeValues& values, SourceSpan call_site) {
   const QuoteValue name(values.name);
 
@@ -168,17 +158,19 @@ TokenSeq generate_newtype(const NewtypeValues& values, SourceSpan call_site) {
     kDebug.expand_into(debug, call_site, {{"Name", name}, {"format", std::move(format_literal)}});
   }
 
-  return kNewtype.expand(call_site,
-                         {{"attrs", QuoteValue::list(values.attrs)},
-                          {"derives", QuoteValue(std::move(derives))},
-                          {"max", values.max_literal ? QuoteValue(*values.max_literal)
-                                                     : QuoteValue(default_max_literal(call_site))},
-                          {"vis", values.vis},
-                          {"Name", name},
-                          {"consts", values.constant_items},
-                          {"step", std::move(step)},
-                          {"serialize", std::move(serialize)},
-                          {"debug", std::move(debug)}});
+  return kNewtype.expand(
+      call_site,
+      {{"attrs", QuoteValue::list(values.attrs)},
+       {"derives", QuoteValue(std::move(derives))},
+       {"max", values.max_literal
+                   ? QuoteValue(*values.max_literal)
+                   : QuoteValue(make_literal(LiteralKind::Integer, "0xFFFF_FF00", 11, call_site))},
+       {"vis", values.vis},
+       {"Name", name},
+       {"consts", values.constant_items},
+       {"step", std::move(step)},
+       {"serialize", std::move(serialize)},
+       {"debug", std::move(debug)}});
 }
 
 }  // namespace orvek::detail

@@ -25,7 +25,7 @@ struct NewtypeValues {
   IdentToken name;
   std::vector<PathNode> extra_derives;
   std::optional<DebugImplChoice> debug_impl;  // absent: `Format("{}")`
-  std::optional<LiteralNode> max_literal;     // absent: `default_max_literal`
+  std::optional<LiteralNode> max_literal;     // absent: the integer `0xFFFF_FF00`
   bool emit_encodable = true;
   bool emit_ord = true;
   TokenSeq constant_items;  // one generated constant item per constant entry, in input order
@@ -35,9 +35,6 @@ struct NewtypeValues {
 // values' constant items.
 void append_constant_item(NewtypeValues& values, const std::vector<AttributeNode>& const_attrs,
                           const IdentToken& constant, const ExprNode& value, SourceSpan call_site);
-
-// The literal `0xFFFF_FF00` at `call_site`.
-[[nodiscard]] LiteralNode default_max_literal(SourceSpan call_site);
 
 // The struct, its constants, its inherent implementation and its trait implementations, with
 // the defaults applied to absent values.

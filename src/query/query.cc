@@ -10,19 +10,6 @@ namespace orvek {
 namespace detail {
 namespace {
 
-// The flags in the order of a query's modifier list, whatever order the input wrote them in.
-constexpr std::optional<IdentToken> QueryModifierSet::*kModifierListOrder[] = {
-    &QueryModifierSet::fatal_cycle,
-    &QueryModifierSet::arena_cache,
-    &QueryModifierSet::cycle_delay_bug,
-    &QueryModifierSet::no_hash,
-    &QueryModifierSet::anon,
-    &QueryModifierSet::eval_always,
-    &QueryModifierSet::depth_limit,
-    &QueryModifierSet::separate_provide_extern,
-    &QueryModifierSet::remap_env_constness,
-};
-
 // `(fatal_cycle), (anon), (cache)`: one parenthesised item per modifier, `(cache)` last for
 // `cache_on_disk_if`. The commas carry the query name's span, so that a problem reported on
 // one points at the query.
@@ -34,8 +21,10 @@ TokenSeq modifier_list(const Query& query, SourceSpan call_site) {
     interpolate_ident(inner, modifier);
     append_group_token(items, GroupDelimiter::Parenthesis, std::move(inner), call_site);
   };
-  for (const auto field : kModifierListOrder) {
-    if (const std::optional<IdentToken>& modifier = query.modifiers.*field) append_item(*modifier);
+  for (const QueryFlag& flag : kQueryFlags) {
+    if (const std::optional<IdentToken>& modifier = query.modifiers.*flag.field) {
+      append_item(*modifier);
+    }
   }
   if (query.modifiers.cache_on_disk_if) append_item(IdentToken{"cache", false, call_site});
   return items;

@@ -42,10 +42,11 @@ struct QueryFlag {
   std::optional<IdentToken> QueryModifierSet::*field;
 };
 
-// The flags in the order in which modifier names are compared.
+// The flags, in the order of a query's modifier list (names are matched exactly, so this order
+// does not change which flag a name selects).
 inline constexpr QueryFlag kQueryFlags[] = {
-    {"arena_cache", &QueryModifierSet::arena_cache},
     {"fatal_cycle", &QueryModifierSet::fatal_cycle},
+    {"arena_cache", &QueryModifierSet::arena_cache},
     {"cycle_delay_bug", &QueryModifierSet::cycle_delay_bug},
     {"no_hash", &QueryModifierSet::no_hash},
     {"anon", &QueryModifierSet::anon},

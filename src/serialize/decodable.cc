@@ -60,23 +60,24 @@ TokenSeq decoding_impl(const MacroCall& call, const DeriveShape& shape, const To
                       kBody.expand(call_site, {{"D", decoder}, {"inner", std::move(inner)}}));
 }
 
+// The codec type parameter of the derives that add one.
+const Template kGenericDecoder{"__D"};
+
 }  // namespace
 
 using detail::prepare_codec_shape;
 using detail::TcxLifetime;
 
 TokenSeq generate_decodable_impl(MacroCall& call, DeriveShape shape) {
-  static const Template kDecoder{"__D"};
   prepare_codec_shape(call, shape, TcxLifetime::Leave, "__D: ::orvek_serialize::Decoder");
-  return decoding_impl(call, shape, kDecoder.expand(call.call_site(), {}));
+  return decoding_impl(call, shape, kGenericDecoder.expand(call.call_site(), {}));
 }
 
 TokenSeq generate_ty_decodable_impl(MacroCall& call, DeriveShape shape) {
-  static const Template kDecoder{"__D"};
   prepare_codec_shape(
       call, shape, TcxLifetime::Ensure,
       "__D: ::orvek_type_ir::codec::TyDecoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>");
-  return decoding_impl(call, shape, kDecoder.expand(call.call_site(), {}));
+  return decoding_impl(call, shape, kGenericDecoder.expand(call.call_site(), {}));
 }
 
 TokenSeq generate_metadata_decodable_impl(MacroCall& call, DeriveShape shape) {

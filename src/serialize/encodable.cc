@@ -68,23 +68,24 @@ TokenSeq encoding_impl(const MacroCall& call, DeriveShape& shape, const TokenSeq
                    {{"E", encoder}, {"lints", std::move(lints)}, {"arms", std::move(arms)}}));
 }
 
+// The codec type parameter of the derives that add one.
+const Template kGenericEncoder{"__E"};
+
 }  // namespace
 
 using detail::prepare_codec_shape;
 using detail::TcxLifetime;
 
 TokenSeq generate_encodable_impl(MacroCall& call, DeriveShape shape) {
-  static const Template kEncoder{"__E"};
   prepare_codec_shape(call, shape, TcxLifetime::Leave, "__E: ::orvek_serialize::Encoder");
-  return encoding_impl(call, shape, kEncoder.expand(call.call_site(), {}), false);
+  return encoding_impl(call, shape, kGenericEncoder.expand(call.call_site(), {}), false);
 }
 
 TokenSeq generate_ty_encodable_impl(MacroCall& call, DeriveShape shape) {
-  static const Template kEncoder{"__E"};
   prepare_codec_shape(
       call, shape, TcxLifetime::Ensure,
       "__E: ::orvek_type_ir::codec::TyEncoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>");
-  return encoding_impl(call, shape, kEncoder.expand(call.call_site(), {}), false);
+  return encoding_impl(call, shape, kGenericEncoder.expand(call.call_site(), {}), false);
 }
 
 TokenSeq generate_metadata_encodable_impl(MacroCall& call, DeriveShape shape) {
