@@ -59,9 +59,7 @@ class QuoteValue {
   template <class Node, class = decltype(std::declval<const Node&>().tokens.append_to(
                             std::declval<TokenSeq&>()))>
   QuoteValue(const Node& node) {  // NOLINT
-    TokenSeq tokens;
-    node.tokens.append_to(tokens);
-    *this = QuoteValue(std::move(tokens));
+    node.tokens.append_to(tokens_);
   }
   // A list of anything a value can be made of.
   template <class T>

@@ -158,8 +158,7 @@ std::size_t TreeBuilder::build_doc(const Pending& doc, TokenSeq& out, std::size_
       make_literal(LiteralKind::RawStr, std::move(literal.text), literal.suffix_offset, span));
   out[at++] = make_punct('#', PunctJoin::Alone, span);
   if (doc.detail != 0) out[at++] = make_punct('!', PunctJoin::Alone, span);
-  out[at++] = make_group(GroupDelimiter::Bracket,
-                         std::make_shared<const TokenSeq>(std::move(attribute)), span, span);
+  out[at++] = make_group(GroupDelimiter::Bracket, std::move(attribute), span);
   return at;
 }
 
