@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/syntax/detail_expr.h"
+#include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"
 
@@ -1023,14 +1024,7 @@ Parsed<StmtExpr> parse_stmt_expr(TokenReader& reader, std::uint32_t start,
 }
 
 bool peek_path_start(const TokenReader& reader, std::size_t n) {
-  if (reader.peek_punct("::", n) || reader.peek_punct("<", n)) return true;
-  const TokenNode* token = reader.peek(n);
-  const IdentToken* ident = token ? token->ident() : nullptr;
-  if (!ident) return false;
-  if (ident->raw) return true;
-  const std::string_view word = ident->text;
-  if (word == "self" || word == "Self" || word == "super" || word == "crate") return true;
-  return word != "_" && !is_reserved_word(word);
+  return reader.peek_punct("<", n) || peek_unqualified_path(reader, PathStyle::Expression, n);
 }
 
 Parsed<ExprBox> parse_path_expr(TokenReader& reader) {

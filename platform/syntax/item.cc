@@ -1,4 +1,5 @@
 // The items a derive is attached to: structs, enums and unions with their fields and variants.
+#include <memory>
 #include <utility>
 
 #include "platform/syntax/internal.h"
@@ -128,8 +129,9 @@ Parsed<DeriveTargetItem> parse_derive_item(TokenReader& reader) {
   return item;
 }
 
-Parsed<DeriveTargetItem> parse_derive_target(const TokenSeq& input, SourceSpan call_site) {
-  return parse_whole_input<DeriveTargetItem>(input, call_site, parse_derive_item);
+Parsed<DeriveTargetItem> parse_derive_target(TokenSeq input, SourceSpan call_site) {
+  return parse_whole_input<DeriveTargetItem>(std::make_shared<const TokenSeq>(std::move(input)),
+                                             call_site, parse_derive_item);
 }
 
 Parsed<FieldNode> parse_named_field(TokenReader& reader) {

@@ -20,8 +20,7 @@ namespace orvek {
 // ----- items and their parts (item.cc, generics.cc, vis.cc) ---------------------------------
 
 // The whole input as one struct, enum or union item; leftovers give "unexpected token".
-[[nodiscard]] Parsed<DeriveTargetItem> parse_derive_target(const TokenSeq& input,
-                                                           SourceSpan call_site);
+[[nodiscard]] Parsed<DeriveTargetItem> parse_derive_target(TokenSeq input, SourceSpan call_site);
 [[nodiscard]] Parsed<DeriveTargetItem> parse_derive_item(TokenReader& reader);
 [[nodiscard]] Parsed<VisibilityNode> parse_visibility(TokenReader& reader);
 // `<...>` if present (no where clause).
