@@ -68,7 +68,7 @@ class FluentParser {
   [[nodiscard]] bool parse_call_arguments();
   [[nodiscard]] bool parse_named_argument_value();
 
-  // Tokens (tokens.cc).
+  // Tokens (lexemes.cc).
   [[nodiscard]] bool parse_identifier(std::string_view& id);
   [[nodiscard]] bool parse_string_literal();
   [[nodiscard]] bool parse_unicode_escape(std::size_t backslash);

@@ -38,7 +38,6 @@ class DeriveFailure {
   DeriveFailure(AlreadyReported reported) : value_(reported) {}  // NOLINT: implicit
 
   [[nodiscard]] static DeriveFailure already_reported() { return AlreadyReported{}; }
-  [[nodiscard]] bool is_already_reported() const { return value_.index() == 1; }
   // The carried error of a `ParseFailure`; null for `AlreadyReported`.
   [[nodiscard]] const SyntaxError* syntax_error() const {
     const auto* parse = std::get_if<ParseFailure>(&value_);

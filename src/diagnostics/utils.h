@@ -124,7 +124,6 @@ class FieldBindings {
     map_.emplace(std::move(name), std::move(tokens));
   }
   [[nodiscard]] const TokenSeq* find(std::string_view name) const;
-  [[nodiscard]] bool empty() const { return map_.empty(); }
 
  private:
   struct TextHash {
