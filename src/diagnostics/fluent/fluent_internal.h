@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/fluent/fluent.h"
 #include "platform/host/host.h"
@@ -29,9 +31,16 @@ struct ResourceList {
 // State of one call, shared by all its resources.
 struct FluentCallState {
   MessageBundle bundle = new_message_bundle({LocaleId{"en", "US"}});
-  // Message name -> the path literal of the first resource that defines it. The names view
-  // into resource texts, which the bundle keeps.
-  std::unordered_map<std::string_view, SourceSpan> previous_definitions;
+  // Every message name in definition order, with the path literal of its resource. The names
+  // view into resource texts, which the bundle keeps.
+  std::vector<std::pair<std::string_view, SourceSpan>> definitions;
+  // Name -> the path literal of the first resource that defines it. Built from `definitions`
+  // only when a resource overrides something, which few calls do.
+  std::unordered_map<std::string_view, SourceSpan> first_definitions;
+  std::size_t indexed_definitions = 0;
+
+  // Where `name` was first defined, if it was.
+  [[nodiscard]] const SourceSpan* first_definition(std::string_view name);
   TokenSeq includes;
   TokenSeq modules;
 };

@@ -128,7 +128,7 @@ IdentToken constant_ident(MacroCall& call, std::string_view text, SourceSpan spa
 }
 
 void report_overrides(MacroCall& call, const std::vector<BundleError>& overrides,
-                      SourceSpan literal_span, const FluentCallState& state) {
+                      SourceSpan literal_span, FluentCallState& state) {
   for (const BundleError& override : overrides) {
     CompilerDiagnostic diagnostic{DiagnosticLevel::Error,
                                   "overrides existing " +
@@ -136,16 +136,23 @@ void report_overrides(MacroCall& call, const std::vector<BundleError>& overrides
                                       override.id + "`",
                                   {literal_span},
                                   {}};
-    if (const auto first = state.previous_definitions.find(override.id);
-        first != state.previous_definitions.end()) {
+    if (const SourceSpan* first = state.first_definition(override.id)) {
       diagnostic.children.push_back(CompilerDiagnostic{
-          DiagnosticLevel::Help, "previously defined in this resource", {first->second}, {}});
+          DiagnosticLevel::Help, "previously defined in this resource", {*first}, {}});
     }
     call.emit_diagnostic(diagnostic);
   }
 }
 
 }  // namespace
+
+const SourceSpan* FluentCallState::first_definition(std::string_view name) {
+  for (; indexed_definitions < definitions.size(); ++indexed_definitions) {
+    first_definitions.insert(definitions[indexed_definitions]);
+  }
+  const auto first = first_definitions.find(name);
+  return first == first_definitions.end() ? nullptr : &first->second;
+}
 
 void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
                           FluentCallState& state) {
@@ -155,14 +162,12 @@ void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
   const ConstantWriter writer(site);
   TokenSeq constants;
   constants.reserve(resource.resource.entries.size() * writer.message_size());
-  state.previous_definitions.reserve(state.previous_definitions.size() +
-                                     resource.resource.entries.size());
   std::string snake;
   for (const ResourceEntry& entry : resource.resource.entries) {
     const auto* message = std::get_if<MessageEntry>(&entry);
     if (message == nullptr) continue;
     const std::string_view name = message->id;
-    state.previous_definitions.try_emplace(name, resource.literal_span);
+    state.definitions.emplace_back(name, resource.literal_span);
     if (name.find('-') != std::string_view::npos) {
       emit_name_error(call, resource.literal_span,
                       "name `" + std::string(name) + "` contains a '-' character",
