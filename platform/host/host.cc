@@ -25,11 +25,11 @@ void MacroCall::print_to_stderr(std::string_view text) {
   std::fflush(stderr);
 }
 
-IdentToken MacroCall::new_ident(std::string text) const {
+IdentToken MacroCall::new_ident(TokenText text) const {
   return new_ident(std::move(text), call_site());
 }
 
-IdentToken MacroCall::new_ident(std::string text, SourceSpan span) const {
+IdentToken MacroCall::new_ident(TokenText text, SourceSpan span) const {
   return IdentToken{std::move(text), false, span};
 }
 

@@ -54,8 +54,8 @@ class MacroCall {
   virtual void print_to_stderr(std::string_view text);
 
   // An identifier token with the given text and span (the call site when none is given).
-  [[nodiscard]] IdentToken new_ident(std::string text) const;
-  [[nodiscard]] IdentToken new_ident(std::string text, SourceSpan span) const;
+  [[nodiscard]] IdentToken new_ident(TokenText text) const;
+  [[nodiscard]] IdentToken new_ident(TokenText text, SourceSpan span) const;
 };
 
 // The stream that crosses the host boundary. Entries convert it to and from a `TokenSeq`.

@@ -122,8 +122,9 @@ class Compiler {
     return rep;
   }
 
-  std::uint32_t intern(const std::string& name) {
-    return names_.try_emplace(name, static_cast<std::uint32_t>(names_.size())).first->second;
+  std::uint32_t intern(std::string_view name) {
+    return names_.try_emplace(std::string(name), static_cast<std::uint32_t>(names_.size()))
+        .first->second;
   }
 
   std::string_view text_;

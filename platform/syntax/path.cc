@@ -14,7 +14,7 @@ namespace detail {
 
 bool is_path_segment_ident(const IdentToken& ident) {
   if (ident.raw) return true;
-  const std::string& text = ident.text;
+  const std::string_view text = ident.text;
   if (text == "self" || text == "super" || text == "crate" || text == "Self") return true;
   return text != "_" && !is_reserved_word(text);
 }

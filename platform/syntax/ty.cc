@@ -219,7 +219,7 @@ ParseStatus parse_punct_type(TokenReader& reader, bool allow_plus, TypeNode& nod
 }
 
 ParseStatus parse_keyword_type(TokenReader& reader, bool allow_plus, TypeNode& node,
-                               const std::string& word) {
+                               std::string_view word) {
   if (word == "impl") return parse_bounded(reader, allow_plus, node, TypeNode::Kind::ImplTrait);
   if (word == "dyn") return parse_bounded(reader, allow_plus, node, TypeNode::Kind::TraitObject);
   if (word == "for" && reader.peek_punct("<", 1)) {

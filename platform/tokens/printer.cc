@@ -29,7 +29,7 @@ class Printer {
       }
       space_ = Space::Needed;
     } else if (const auto* ident = token.ident()) {
-      begin(ident->raw ? 'r' : ident->text.empty() ? ' ' : ident->text.front());
+      begin(ident->raw ? 'r' : ident->text.empty() ? ' ' : ident->text[0]);
       if (ident->raw) out_ += "r#";
       out_ += ident->text;
       space_ = Space::Needed;
@@ -42,8 +42,8 @@ class Printer {
         space_ = punct->ch == '/' ? Space::BeforeCommentChar : Space::None;
       }
     } else {
-      const std::string& text = token.literal()->text;
-      begin(text.empty() ? ' ' : text.front());
+      const std::string_view text = token.literal()->text;
+      begin(text.empty() ? ' ' : text[0]);
       out_ += text;
       space_ = Space::Needed;
     }

@@ -85,7 +85,7 @@ void TokenNode::set_span(SourceSpan span) {
       value);
 }
 
-TokenNode make_ident(std::string text, SourceSpan span, bool raw) {
+TokenNode make_ident(TokenText text, SourceSpan span, bool raw) {
   return TokenNode{IdentToken{std::move(text), raw, span}};
 }
 
@@ -93,7 +93,7 @@ TokenNode make_punct(char ch, PunctJoin join, SourceSpan span) {
   return TokenNode{PunctToken{ch, join, span}};
 }
 
-TokenNode make_literal(LiteralKind kind, std::string text, std::uint32_t suffix_start,
+TokenNode make_literal(LiteralKind kind, TokenText text, std::uint32_t suffix_start,
                        SourceSpan span) {
   return TokenNode{LiteralToken{kind, std::move(text), suffix_start, span}};
 }

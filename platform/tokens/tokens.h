@@ -1,7 +1,8 @@
 // Token trees as a macro sees them: the entry header of platform/tokens.
 //
 // A `TokenSeq` is an ordered vector of `TokenNode`s. A group's inner sequence is shared and
-// immutable, so copying a node or a whole sequence copies no nested tokens.
+// immutable, so copying a node or a whole sequence copies no nested tokens; identifier and
+// literal texts (token_text.h) are shared likewise once they are too long to be held inline.
 //
 // Beside it: lexer.h (Rust source text to tokens), printer.h (tokens to their display text),
 // source_map.h (what a span's handles stand for), unicode.h (identifier and printability
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/tokens/token_text.h"
 
 namespace orvek {
 
@@ -66,7 +69,7 @@ using TokenSeq = std::vector<TokenNode>;
 using SharedTokenSeq = std::shared_ptr<const TokenSeq>;
 
 struct IdentToken {
-  std::string text;  // without the `r#` of a raw identifier
+  TokenText text;    // without the `r#` of a raw identifier
   bool raw = false;  // written `r#text`
   SourceSpan span;
 };
@@ -79,13 +82,11 @@ struct PunctToken {
 
 struct LiteralToken {
   LiteralKind kind = LiteralKind::Integer;
-  std::string text;  // the whole literal as written, prefix, quotes and suffix included
+  TokenText text;  // the whole literal as written, prefix, quotes and suffix included
   std::uint32_t suffix_start = 0;  // offset in `text` where the suffix begins (text.size() if none)
   SourceSpan span;
 
-  [[nodiscard]] std::string_view suffix() const {
-    return std::string_view(text).substr(suffix_start);
-  }
+  [[nodiscard]] std::string_view suffix() const { return text.view().substr(suffix_start); }
 };
 
 struct DelimitedGroup {
@@ -115,9 +116,9 @@ struct TokenNode {
 };
 
 // Constructors for the four kinds of token tree.
-[[nodiscard]] TokenNode make_ident(std::string text, SourceSpan span, bool raw = false);
+[[nodiscard]] TokenNode make_ident(TokenText text, SourceSpan span, bool raw = false);
 [[nodiscard]] TokenNode make_punct(char ch, PunctJoin join, SourceSpan span);
-[[nodiscard]] TokenNode make_literal(LiteralKind kind, std::string text, std::uint32_t suffix_start,
+[[nodiscard]] TokenNode make_literal(LiteralKind kind, TokenText text, std::uint32_t suffix_start,
                                      SourceSpan span);
 [[nodiscard]] TokenNode make_group(GroupDelimiter delimiter, TokenSeq inner, SourceSpan span);
 [[nodiscard]] TokenNode make_group(GroupDelimiter delimiter, SharedTokenSeq inner,

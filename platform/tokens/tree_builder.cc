@@ -4,11 +4,6 @@
 #include <limits>
 
 namespace orvek::detail {
-namespace {
-
-constexpr std::size_t kShortString = 15;  // what a std::string holds without allocating
-
-}  // namespace
 
 TreeBuilder::TreeBuilder(std::string_view text, SpanMaker spans)
     : text_(text), spans_(spans), last_punct_end_(kNoPosition) {
@@ -105,12 +100,10 @@ void TreeBuilder::build(std::size_t first, TokenSeq& out) {
         const bool raw = p.kind == Kind::RawIdent;
         const std::uint32_t lo = raw ? p.lo + 2 : p.lo;
         IdentToken& ident = out[at++].value.emplace<IdentToken>();
-        // A copy of fixed length keeps the usual short identifier free of a memcpy call.
-        if (p.hi - lo <= kShortString && lo + kShortString <= text_.size()) {
-          ident.text.append(text_.data() + lo, kShortString);
-          ident.text.resize(p.hi - lo);
+        if (lo + TokenText::kInlineCapacity <= text_.size()) {
+          ident.text = TokenText::from_padded(text_.data() + lo, p.hi - lo);
         } else {
-          ident.text.assign(text_.data() + lo, p.hi - lo);
+          ident.text = std::string_view(text_.data() + lo, p.hi - lo);
         }
         ident.raw = raw;
         ident.span = spans_(p.lo, p.hi);
@@ -126,7 +119,7 @@ void TreeBuilder::build(std::size_t first, TokenSeq& out) {
       case Kind::Literal: {
         LiteralToken& literal = out[at++].value.emplace<LiteralToken>();
         literal.kind = static_cast<LiteralKind>(p.detail);
-        literal.text.assign(text_.data() + p.lo, p.hi - p.lo);
+        literal.text = std::string_view(text_.data() + p.lo, p.hi - p.lo);
         literal.suffix_start = p.aux;
         literal.span = spans_(p.lo, p.hi);
         break;

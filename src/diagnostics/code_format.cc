@@ -22,7 +22,8 @@ FieldBindings collect_field_bindings(const MacroCall& call, const DeriveShape& s
   if (item.kind != ItemKind::Struct) return bindings;
   for (const FieldNode& field : item.fields.fields) {
     if (!field.name) continue;
-    bindings.insert(field.name->text, kFieldRef.expand(call.call_site(), {{"field", *field.name}}));
+    bindings.insert(field.name->text.str(),
+                    kFieldRef.expand(call.call_site(), {{"field", *field.name}}));
   }
   return bindings;
 }

@@ -91,7 +91,7 @@ TokenSeq deref_binding(const MacroCall& call, const IdentToken& binding) {
 
 DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGenState& state,
                                                    const AttributeNode& attribute) {
-  const std::string& name = attribute_name(attribute);
+  const TokenText& name = attribute_name(attribute);
   const SourceSpan span = attribute_span(attribute);
   ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
   switch (meta.form) {

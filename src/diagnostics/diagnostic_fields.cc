@@ -50,7 +50,7 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
                                             const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context, TokenSeq binding_expr) {
   const IdentToken& name_token = attribute.path.segments.back().ident;
-  const std::string& name = name_token.text;
+  const std::string_view name = name_token.text;
   if (name == "skip_arg") return TokenSeq{};
   if (name == "primary_span") {
     if (state.target == DiagnosticTarget::Lint) {
@@ -85,7 +85,7 @@ DeriveResult<TokenSeq> list_field_attribute(MacroCall& call, const DiagnosticGen
                                             const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context, TokenSeq binding_expr) {
   const IdentToken& name_token = attribute.path.segments.back().ident;
-  const std::string& name = name_token.text;
+  const std::string_view name = name_token.text;
   if (name == "suggestion" || name == "suggestion_short" || name == "suggestion_hidden" ||
       name == "suggestion_verbose") {
     return suggestion_statement(call, state, attribute, context);

@@ -90,7 +90,7 @@ DeriveResult<TokenSeq> suggestion_statement(MacroCall& call, const DiagnosticGen
     const NestedArg& item = items[next];
     if (!item.meta) return emit_and_fail(call, unsupported_nested_attribute(attribute, item));
     if (const std::optional<StringArgument> text = name_value_string(*item.meta)) {
-      const std::string& key = item.meta->path.segments.back().ident.text;
+      const std::string_view key = item.meta->path.segments.back().ident.text;
       const SourceSpan item_span = syntax_node_span(item, call_site);
       if (key == "code") {
         code = expand_code_format(call, state, text->value, text->span);

@@ -41,7 +41,7 @@ SourceSpan attribute_span(const AttributeNode& attribute) {
   return syntax_node_span(attribute, attribute.pound);
 }
 
-const std::string& attribute_name(const AttributeNode& attribute) {
+const TokenText& attribute_name(const AttributeNode& attribute) {
   return attribute.path.segments.back().ident.text;
 }
 
@@ -64,7 +64,7 @@ CompilerDiagnostic unsupported_attribute(const AttributeNode& attribute, const A
 
 CompilerDiagnostic unsupported_nested_attribute(const AttributeNode& attribute,
                                                 const NestedArg& nested) {
-  const std::string& attr = attribute_name(attribute);
+  const TokenText& attr = attribute_name(attribute);
   std::string inner;
   if (!nested.meta) {
     inner = "\"...\"";

@@ -116,7 +116,7 @@ template <class Decoration = IdentityDecoration>
 // The span of the whole attribute, from `#` to `]`.
 [[nodiscard]] SourceSpan attribute_span(const AttributeNode& attribute);
 // The identifier text of the last segment of the attribute's path.
-[[nodiscard]] const std::string& attribute_name(const AttributeNode& attribute);
+[[nodiscard]] const TokenText& attribute_name(const AttributeNode& attribute);
 
 // ----- set-once values ---------------------------------------------------------------------------
 

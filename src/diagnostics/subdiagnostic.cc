@@ -134,7 +134,7 @@ SubdiagnosticVariantState::SubdiagnosticVariantState(MacroCall& call, const Iden
   for (const FieldBinding& binding : variant_bindings(variant)) {
     const FieldNode& field = binding_field(binding);
     if (field.name) {
-      field_bindings_.insert(field.name->text, {TokenNode{binding_name(call, binding)}});
+      field_bindings_.insert(field.name->text.str(), {TokenNode{binding_name(call, binding)}});
     }
   }
 }
@@ -146,7 +146,7 @@ const TokenSeq* SubdiagnosticVariantState::lookup_field_binding(std::string_view
 DeriveResult<SubdiagnosticKind> SubdiagnosticVariantState::read_kind_attribute(
     const AttributeNode& attribute, PathNode& slug_out) {
   const SourceSpan span = attribute_span(attribute);
-  const std::string& name = attribute_name(attribute);
+  const TokenText& name = attribute_name(attribute);
   ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
   if (meta.form != AttrMeta::Form::List) {
     return emit_and_fail(call_, unsupported_attribute(attribute, meta));
@@ -192,7 +192,7 @@ DeriveStatus SubdiagnosticVariantState::read_kind_item(const AttributeNode& attr
                                                        const NestedArg& item,
                                                        OnceSlot<TokenSeq>& code) {
   using Tag = SubdiagnosticKind::Tag;
-  const std::string& name = attribute_name(attribute);
+  const TokenText& name = attribute_name(attribute);
   const SourceSpan item_span = syntax_node_span(item, attribute_span(attribute));
   if (item.meta && item.meta->form == AttrMeta::Form::Path) {
     return emit_and_fail(

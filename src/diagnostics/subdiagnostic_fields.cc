@@ -70,7 +70,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
     const AttributeNode& attribute, KindSummary summary, const FieldContext& context,
     const AttrMeta& meta) {
   const SourceSpan span = attribute_span(attribute);
-  const std::string& name = attribute_name(attribute);
+  const TokenText& name = attribute_name(attribute);
   const auto unsupported = [&] { return unsupported_attribute(attribute, meta); };
   if (name == "skip_arg") return TokenSeq{};
   if (name == "primary_span") {

@@ -53,7 +53,7 @@ struct KindSummary {
 // `key = "text"`: the last segment of the key, the literal and its value; nothing for any other
 // nested item (a literal, a path, a list, a key with another literal).
 struct KeyStringArg {
-  const std::string& key;
+  const TokenText& key;
   const LiteralToken& literal;
   std::string value;
 };

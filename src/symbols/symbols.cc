@@ -101,7 +101,7 @@ SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
     append_constant(keyword_constants, keyword.name);
   }
   for (const SymbolEntry& symbol : entries.symbols.items) {
-    std::string text = symbol.value ? string_literal_value(*symbol.value) : symbol.name.text;
+    std::string text = symbol.value ? string_literal_value(*symbol.value) : symbol.name.text.str();
     report_duplicate_value(first_definitions, symbol.name.span, text, table.errors);
     report_misordered_name(previous_symbol, symbol.name.span, symbol.name.text, table.errors);
     interpolate_string_literal(prefill_items, text, call_site);

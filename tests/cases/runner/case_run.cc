@@ -102,7 +102,7 @@ std::string wrap_tokens(const TokenSeq& tokens) {
   std::string text;
   std::size_t line_start = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const std::string& piece = pieces[i].text;
+    const std::string_view piece = pieces[i].text;
     if (i > 0) {
       const Piece& previous = pieces[i - 1];
       // A joint `/` before `/` or `*` would open a comment.

@@ -26,7 +26,7 @@ std::string impl_of(const TokenSeq& wrapped) {
 std::string const_name_of(const TokenSeq& wrapped) {
   for (std::size_t i = 0; i + 1 < wrapped.size(); ++i) {
     const IdentToken* ident = wrapped[i].ident();
-    if (ident && ident->text == "const") return wrapped[i + 1].ident()->text;
+    if (ident && ident->text == "const") return wrapped[i + 1].ident()->text.str();
   }
   return "no constant in: " + spaced(wrapped);
 }

@@ -31,8 +31,8 @@ void compact_into(std::string& out, const TokenNode* begin, const TokenNode* end
 }
 
 std::string member_text(const MemberToken& member) {
-  if (const IdentToken* ident = std::get_if<IdentToken>(&member)) return ident->text;
-  return std::get<LiteralToken>(member).text;
+  if (const IdentToken* ident = std::get_if<IdentToken>(&member)) return ident->text.str();
+  return std::get<LiteralToken>(member).text.str();
 }
 
 std::string children(const std::vector<ExprNode>& nodes, std::size_t from = 0) {

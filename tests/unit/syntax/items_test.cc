@@ -234,7 +234,7 @@ TEST(GenericLifetimes, InDeclarationOrder) {
   ASSERT_TRUE(item.ok());
   std::vector<std::string> names;
   for (const GenericParamNode* param : generic_lifetimes(item->generics)) {
-    names.push_back(param->name.text);
+    names.push_back(param->name.text.str());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(text(item->generics.params[3].head), "'b : 'a");
