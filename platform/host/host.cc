@@ -20,6 +20,29 @@ std::string_view diagnostic_level_name(DiagnosticLevel level) {
   return "error";
 }
 
+CompilerDiagnostic new_spanned_diagnostic(DiagnosticLevel level, std::string message,
+                                          SourceSpan span) {
+  return CompilerDiagnostic{level, std::move(message), {span}, {}};
+}
+
+void diagnostic_add_help(CompilerDiagnostic& diagnostic, std::string text) {
+  diagnostic.children.push_back(CompilerDiagnostic{DiagnosticLevel::Help, std::move(text), {}, {}});
+}
+
+void diagnostic_add_span_help(CompilerDiagnostic& diagnostic, std::string text, SourceSpan span) {
+  diagnostic.children.push_back(
+      new_spanned_diagnostic(DiagnosticLevel::Help, std::move(text), span));
+}
+
+void diagnostic_add_note(CompilerDiagnostic& diagnostic, std::string text) {
+  diagnostic.children.push_back(CompilerDiagnostic{DiagnosticLevel::Note, std::move(text), {}, {}});
+}
+
+void diagnostic_add_span_note(CompilerDiagnostic& diagnostic, std::string text, SourceSpan span) {
+  diagnostic.children.push_back(
+      new_spanned_diagnostic(DiagnosticLevel::Note, std::move(text), span));
+}
+
 void MacroCall::print_to_stderr(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);

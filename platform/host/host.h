@@ -31,6 +31,15 @@ struct CompilerDiagnostic {
   std::vector<CompilerDiagnostic> children;
 };
 
+// A diagnostic of `level` with `message` at `span`, no children.
+[[nodiscard]] CompilerDiagnostic new_spanned_diagnostic(DiagnosticLevel level, std::string message,
+                                                        SourceSpan span);
+// Children, added after the existing ones: a help or note without a span, or at `span`.
+void diagnostic_add_help(CompilerDiagnostic& diagnostic, std::string text);
+void diagnostic_add_span_help(CompilerDiagnostic& diagnostic, std::string text, SourceSpan span);
+void diagnostic_add_note(CompilerDiagnostic& diagnostic, std::string text);
+void diagnostic_add_span_note(CompilerDiagnostic& diagnostic, std::string text, SourceSpan span);
+
 // A source file known to the host, as the file that holds some span.
 struct SourceFileId {
   std::uint32_t index = 0;

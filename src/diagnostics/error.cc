@@ -19,22 +19,8 @@ TokenSeq tokens_or_placeholder(const MacroCall& call, DeriveResult<TokenSeq> res
   return failure_to_tokens(call, std::move(result).error());
 }
 
-CompilerDiagnostic new_spanned_diagnostic(DiagnosticLevel level, std::string message,
-                                          SourceSpan span) {
-  return CompilerDiagnostic{level, std::move(message), {span}, {}};
-}
-
 CompilerDiagnostic error_at(SourceSpan span, std::string message) {
   return new_spanned_diagnostic(DiagnosticLevel::Error, std::move(message), span);
-}
-
-void diagnostic_add_help(CompilerDiagnostic& diagnostic, std::string text) {
-  diagnostic.children.push_back(CompilerDiagnostic{DiagnosticLevel::Help, std::move(text), {}, {}});
-}
-
-void diagnostic_add_span_note(CompilerDiagnostic& diagnostic, std::string text, SourceSpan span) {
-  diagnostic.children.push_back(
-      new_spanned_diagnostic(DiagnosticLevel::Note, std::move(text), span));
 }
 
 SourceSpan attribute_span(const AttributeNode& attribute) {

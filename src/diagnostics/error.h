@@ -66,15 +66,9 @@ using DeriveStatus = DeriveResult<Unit>;
 
 // ----- diagnostics -------------------------------------------------------------------------------
 
-// A diagnostic of `level` with `message` at `span`, no children.
-[[nodiscard]] CompilerDiagnostic new_spanned_diagnostic(DiagnosticLevel level, std::string message,
-                                                        SourceSpan span);
-// An error with `message` at `span`, no children, not yet emitted.
+// An error with `message` at `span`, no children, not yet emitted. The other builders of
+// diagnostics are the host's (host.h).
 [[nodiscard]] CompilerDiagnostic error_at(SourceSpan span, std::string message);
-// Adds a help child without a span, after the existing children.
-void diagnostic_add_help(CompilerDiagnostic& diagnostic, std::string text);
-// Adds a note child at `span`, after the existing children.
-void diagnostic_add_span_note(CompilerDiagnostic& diagnostic, std::string text, SourceSpan span);
 
 // A decoration takes the diagnostic that `emit_and_fail` is about to emit and gives it back,
 // perhaps with a help line added. Any callable of that shape serves; these are the common ones.

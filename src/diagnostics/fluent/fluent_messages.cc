@@ -33,14 +33,6 @@ Parsed<ResourceList> ResourceList::parse(TokenReader& reader) {
 
 namespace {
 
-CompilerDiagnostic resource_error(std::string message, SourceSpan span) {
-  return CompilerDiagnostic{DiagnosticLevel::Error, std::move(message), {span}, {}};
-}
-
-void add_child(CompilerDiagnostic& diagnostic, DiagnosticLevel level, std::string message) {
-  diagnostic.children.push_back(CompilerDiagnostic{level, std::move(message), {}, {}});
-}
-
 // Opens, reads and parses one resource; reports and skips it when any step fails.
 void load_resource(MacroCall& call, const Resource& resource, FluentCallState& state) {
   const SourceSpan literal_span = resource.path.token.span;
@@ -49,16 +41,18 @@ void load_resource(MacroCall& call, const Resource& resource, FluentCallState& s
       read_resource_file(resolve_resource_path(call, resource.name.span, relative_path));
   if (file.failure != ResourceFile::Failure::None) {
     const bool open = file.failure == ResourceFile::Failure::Open;
-    CompilerDiagnostic diagnostic = resource_error(
+    CompilerDiagnostic diagnostic = new_spanned_diagnostic(
+        DiagnosticLevel::Error,
         open ? "could not open Fluent resource" : "could not read Fluent resource", literal_span);
-    add_child(diagnostic, DiagnosticLevel::Note, std::move(file.error));
+    diagnostic_add_note(diagnostic, std::move(file.error));
     call.emit_diagnostic(diagnostic);
     return;
   }
   const ResourceParseResult parsed = parse_message_resource(std::move(file.text));
   if (!parsed.errors.empty()) {
-    CompilerDiagnostic diagnostic = resource_error("could not parse Fluent resource", literal_span);
-    add_child(diagnostic, DiagnosticLevel::Help, "see additional errors emitted");
+    CompilerDiagnostic diagnostic = new_spanned_diagnostic(
+        DiagnosticLevel::Error, "could not parse Fluent resource", literal_span);
+    diagnostic_add_help(diagnostic, "see additional errors emitted");
     call.emit_diagnostic(diagnostic);
     for (const ResourceParseError& error : parsed.errors) {
       print_parse_error_excerpt(call, error, resource_source_text(parsed.resource), relative_path);

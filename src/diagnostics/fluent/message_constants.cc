@@ -111,11 +111,10 @@ void dashes_to_underscores(std::string_view text, std::string& out) {
 }
 
 void emit_name_error(MacroCall& call, SourceSpan span, std::string message, std::string help) {
-  call.emit_diagnostic(
-      CompilerDiagnostic{DiagnosticLevel::Error,
-                         std::move(message),
-                         {span},
-                         {CompilerDiagnostic{DiagnosticLevel::Help, std::move(help), {}, {}}}});
+  CompilerDiagnostic diagnostic =
+      new_spanned_diagnostic(DiagnosticLevel::Error, std::move(message), span);
+  diagnostic_add_help(diagnostic, std::move(help));
+  call.emit_diagnostic(diagnostic);
 }
 
 // A message name whose rest after the prefix is empty or starts with a digit names no
@@ -130,15 +129,13 @@ IdentToken constant_ident(MacroCall& call, std::string_view text, SourceSpan spa
 void report_overrides(MacroCall& call, const std::vector<BundleError>& overrides,
                       SourceSpan literal_span, FluentCallState& state) {
   for (const BundleError& override : overrides) {
-    CompilerDiagnostic diagnostic{DiagnosticLevel::Error,
-                                  "overrides existing " +
-                                      std::string(bundle_entry_kind_text(override.kind)) + ": `" +
-                                      override.id + "`",
-                                  {literal_span},
-                                  {}};
+    CompilerDiagnostic diagnostic = new_spanned_diagnostic(
+        DiagnosticLevel::Error,
+        "overrides existing " + std::string(bundle_entry_kind_text(override.kind)) + ": `" +
+            override.id + "`",
+        literal_span);
     if (const SourceSpan* first = state.first_definition(override.id)) {
-      diagnostic.children.push_back(CompilerDiagnostic{
-          DiagnosticLevel::Help, "previously defined in this resource", {*first}, {}});
+      diagnostic_add_span_help(diagnostic, "previously defined in this resource", *first);
     }
     call.emit_diagnostic(diagnostic);
   }
