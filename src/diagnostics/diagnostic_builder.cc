@@ -98,7 +98,7 @@ DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGe
     case AttrMeta::Form::Path:
       if (name != "diag") {
         static const Template kSubdiagSlug{"_subdiag::#m"};
-        const IdentToken method = call.new_ident(name == "warning" ? "warn" : name, span);
+        const IdentToken method = call.new_ident(message_method_name(name), span);
         return plain_subdiagnostic_call(call, state, method,
                                         kSubdiagSlug.expand(call.call_site(), {{"m", method}}));
       }
@@ -119,7 +119,7 @@ DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGe
   if (name == "diag") return diag_statements(call, state, attribute, meta);
   if (name == "help" || name == "note" || name == "warning") {
     return message_attribute_statements(call, state, attribute, meta,
-                                        call.new_ident(name == "warning" ? "warn" : name, span));
+                                        call.new_ident(message_method_name(name), span));
   }
   return emit_and_fail(
       call, unsupported_attribute(attribute, meta),

@@ -55,6 +55,10 @@ class DiagnosticGenState final : public FieldBindingLookup {
                                                                  DiagnosticGenState& state,
                                                                  const AttributeNode& attribute);
 
+// The method that a message attribute calls and the `_subdiag` constant it names: the
+// attribute's name, but `warn` for `warning`.
+[[nodiscard]] std::string_view message_method_name(std::string_view attribute_name);
+
 // A field is moved, rather than borrowed, when it has no attributes, its type ends in
 // `orvek_errors::MultiSpan`, or one of its attributes is `subdiagnostic`.
 [[nodiscard]] bool field_is_moved(const FieldNode& field);

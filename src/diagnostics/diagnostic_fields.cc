@@ -7,6 +7,11 @@
 #include "src/diagnostics/diagnostic_builder.h"
 
 namespace orvek {
+
+std::string_view message_method_name(std::string_view attribute_name) {
+  return attribute_name == "warning" ? "warn" : attribute_name;
+}
+
 namespace {
 
 // `#diag.span_#kind(#binding_expr, orvek_errors::fluent::#slug);`, the method at the kind's span.
@@ -67,7 +72,7 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
   }
   if (is_message_attribute(name)) {
     static const Template kSubdiagSlug{"_subdiag::#kind"};
-    const IdentToken slug = call.new_ident(name == "warning" ? "warn" : name);
+    const IdentToken slug = call.new_ident(message_method_name(name));
     return message_statement(call, state, attribute, context, std::move(binding_expr), name_token,
                              kSubdiagSlug.expand(call.call_site(), {{"kind", slug}}));
   }

@@ -31,21 +31,22 @@ const TokenText& attribute_name(const AttributeNode& attribute) {
   return attribute.path.segments.back().ident.text;
 }
 
-CompilerDiagnostic unsupported_attribute(const AttributeNode& attribute, const AttrMeta& meta) {
-  const std::string name = path_text(attribute.path);
-  std::string message;
-  switch (meta.form) {
+std::string_view meta_form_suffix(AttrMeta::Form form) {
+  switch (form) {
     case AttrMeta::Form::Path:
-      message = "`#[" + name + "]` is not a valid attribute";
-      break;
+      return "";
     case AttrMeta::Form::List:
-      message = "`#[" + name + "(...)]` is not a valid attribute";
-      break;
+      return "(...)";
     case AttrMeta::Form::NameValue:
-      message = "`#[" + name + " = ...]` is not a valid attribute";
-      break;
+      return " = ...";
   }
-  return error_at(attribute_span(attribute), std::move(message));
+  return "";
+}
+
+CompilerDiagnostic unsupported_attribute(const AttributeNode& attribute, const AttrMeta& meta) {
+  return error_at(attribute_span(attribute), "`#[" + path_text(attribute.path) +
+                                                 std::string(meta_form_suffix(meta.form)) +
+                                                 "]` is not a valid attribute");
 }
 
 CompilerDiagnostic unsupported_nested_attribute(const AttributeNode& attribute,
@@ -55,17 +56,7 @@ CompilerDiagnostic unsupported_nested_attribute(const AttributeNode& attribute,
   if (!nested.meta) {
     inner = "\"...\"";
   } else {
-    inner = path_text(nested.meta->path);
-    switch (nested.meta->form) {
-      case AttrMeta::Form::Path:
-        break;
-      case AttrMeta::Form::List:
-        inner += "(...)";
-        break;
-      case AttrMeta::Form::NameValue:
-        inner += " = ...";
-        break;
-    }
+    inner = path_text(nested.meta->path) + std::string(meta_form_suffix(nested.meta->form));
   }
   return error_at(syntax_node_span(nested, attribute_span(attribute)),
                   "`#[" + attr + "(" + inner + ")]` is not a valid attribute");

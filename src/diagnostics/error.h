@@ -96,6 +96,9 @@ template <class Decoration = IdentityDecoration>
   return DeriveFailure::already_reported();
 }
 
+// How messages show an attribute's arguments after its path: "", "(...)" or " = ...".
+[[nodiscard]] std::string_view meta_form_suffix(AttrMeta::Form form);
+
 // "`#[{name}]` is not a valid attribute" (or `#[{name}(...)]`, `#[{name} = ...]` by the form of
 // `meta`) at the whole attribute, `{name}` its whole path. Not emitted.
 [[nodiscard]] CompilerDiagnostic unsupported_attribute(const AttributeNode& attribute,

@@ -83,20 +83,9 @@ DeriveFailure field_type_error(MacroCall& call, const AttributeNode& attribute,
                                std::string_view type_text) {
   Parsed<AttrMeta> meta = attribute_meta(attribute);
   if (!meta.ok()) return std::move(meta).error();
-  std::string_view form;
-  switch (meta->form) {
-    case AttrMeta::Form::Path:
-      break;
-    case AttrMeta::Form::List:
-      form = "(...)";
-      break;
-    case AttrMeta::Form::NameValue:
-      form = " = ...";
-      break;
-  }
-  std::string message = "the `#[" + attribute_name(attribute) + std::string(form) +
-                        "]` attribute can only be applied to fields of type " +
-                        std::string(type_text);
+  std::string message =
+      "the `#[" + attribute_name(attribute) + std::string(meta_form_suffix(meta->form)) +
+      "]` attribute can only be applied to fields of type " + std::string(type_text);
   return emit_and_fail(call, error_at(attribute_span(attribute), std::move(message)));
 }
 
