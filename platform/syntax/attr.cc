@@ -11,19 +11,12 @@ namespace orvek {
 
 namespace {
 
-bool peek_literal(const TokenReader& reader) {
-  const TokenNode* token = reader.peek();
-  if (!token) return false;
-  if (token->literal()) return true;
-  return reader.peek_keyword("true") || reader.peek_keyword("false");
-}
-
 Parsed<AttrMeta> parse_meta(TokenReader& reader);
 
 Parsed<NestedArg> parse_nested_arg(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   NestedArg arg;
-  if (peek_literal(reader)) {
+  if (detail::peek_literal_or_bool(reader)) {
     ORVEK_TRY(arg.literal, parse_literal(reader));
   } else {
     ORVEK_TRY(AttrMeta meta, parse_meta(reader));

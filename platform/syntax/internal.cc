@@ -16,6 +16,21 @@ SyntaxError expected_one_of(const TokenReader& reader,
   return reader.error(message);
 }
 
+bool is_name_ident(const IdentToken& ident) {
+  return ident.raw || (ident.text != "_" && !is_reserved_word(ident.text));
+}
+
+bool is_bool_word(const IdentToken& ident) {
+  return !ident.raw && (ident.text == "true" || ident.text == "false");
+}
+
+bool peek_literal_or_bool(const TokenReader& reader, std::size_t n) {
+  const TokenNode* token = reader.peek(n);
+  if (!token) return false;
+  const IdentToken* ident = token->ident();
+  return token->literal() || (ident && is_bool_word(*ident));
+}
+
 bool peek_single_colon(const TokenReader& reader, std::size_t n) {
   return reader.peek_punct(":", n) && !reader.peek_punct("::", n);
 }

@@ -14,6 +14,13 @@ namespace orvek::detail {
 // "expected one of: a, b, c" at the reader's position.
 [[nodiscard]] SyntaxError expected_one_of(const TokenReader& reader,
                                           std::initializer_list<std::string_view> options);
+// True for an identifier that can be a name (of a binding, field or item): a raw one, or any
+// other but `_` and the reserved words.
+[[nodiscard]] bool is_name_ident(const IdentToken& ident);
+// True for the words `true` and `false`, not raw.
+[[nodiscard]] bool is_bool_word(const IdentToken& ident);
+// True when a literal token, `true` or `false` stands `n` places ahead.
+[[nodiscard]] bool peek_literal_or_bool(const TokenReader& reader, std::size_t n = 0);
 // `:` that is not the start of `::`.
 [[nodiscard]] bool peek_single_colon(const TokenReader& reader, std::size_t n = 0);
 // `=` that is not the start of `==` or `=>`.

@@ -4,16 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/syntax/internal.h"
 #include "platform/syntax/syntax.h"
 #include "platform/tokens/literal_value.h"
 
 namespace orvek {
 
 namespace {
-
-bool is_bool_word(const IdentToken& ident) {
-  return !ident.raw && (ident.text == "true" || ident.text == "false");
-}
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -31,7 +28,7 @@ Parsed<LiteralNode> parse_literal(TokenReader& reader) {
     reader.next();
     return LiteralNode{reader.slice_from(start), *token->literal()};
   }
-  if (token && token->ident() && is_bool_word(*token->ident())) {
+  if (token && token->ident() && detail::is_bool_word(*token->ident())) {
     reader.next();
     return LiteralNode{reader.slice_from(start), *token->ident()};
   }

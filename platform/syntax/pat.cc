@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/syntax/detail_expr.h"
+#include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"
 
@@ -25,9 +26,7 @@ bool peek_bar(const TokenReader& reader) {
 }
 
 bool peek_literal_start(const TokenReader& reader) {
-  const TokenNode* token = reader.peek();
-  if (token && token->literal()) return true;
-  if (reader.peek_keyword("true") || reader.peek_keyword("false")) return true;
+  if (detail::peek_literal_or_bool(reader)) return true;
   const TokenNode* next = reader.peek(1);
   return reader.peek_punct("-") && next && next->literal();
 }
@@ -36,9 +35,7 @@ bool peek_literal_start(const TokenReader& reader) {
 bool peek_binding(const TokenReader& reader) {
   const TokenNode* token = reader.peek();
   const IdentToken* ident = token ? token->ident() : nullptr;
-  if (!ident || (!ident->raw && (ident->text == "_" || is_reserved_word(ident->text)))) {
-    return false;
-  }
+  if (!ident || !detail::is_name_ident(*ident)) return false;
   if (reader.peek_punct("::", 1) || reader.peek_punct("!", 1)) return false;
   if (reader.peek_group(GroupDelimiter::Parenthesis, 1) ||
       reader.peek_group(GroupDelimiter::Brace, 1)) {

@@ -13,10 +13,9 @@ namespace orvek {
 namespace detail {
 
 bool is_path_segment_ident(const IdentToken& ident) {
-  if (ident.raw) return true;
   const std::string_view text = ident.text;
-  if (text == "self" || text == "super" || text == "crate" || text == "Self") return true;
-  return text != "_" && !is_reserved_word(text);
+  return is_name_ident(ident) || text == "self" || text == "super" || text == "crate" ||
+         text == "Self";
 }
 
 bool peek_unqualified_path(const TokenReader& reader, PathStyle style, std::size_t n) {
@@ -83,12 +82,8 @@ ParseStatus parse_path_segments(TokenReader& reader, PathStyle style, PathNode& 
 }
 
 bool peek_const_arg(const TokenReader& reader) {
-  const TokenNode* token = reader.peek();
-  if (!token) return false;
-  if (token->literal() || reader.peek_group(GroupDelimiter::Brace)) return true;
-  if (reader.peek_punct("-")) return true;
-  const IdentToken* ident = token->ident();
-  return ident && !ident->raw && (ident->text == "true" || ident->text == "false");
+  return detail::peek_literal_or_bool(reader) || reader.peek_group(GroupDelimiter::Brace) ||
+         reader.peek_punct("-");
 }
 
 Parsed<ExprNode> parse_const_arg(TokenReader& reader) {

@@ -1,5 +1,7 @@
 #include "platform/syntax/reader.h"
 
+#include "platform/syntax/internal.h"
+
 #include <string>
 
 namespace orvek {
@@ -84,7 +86,7 @@ ParseStatus TokenReader::expect_keyword(std::string_view text) {
 Parsed<IdentToken> TokenReader::parse_ident() {
   const TokenNode* token = peek();
   const IdentToken* ident = token ? token->ident() : nullptr;
-  if (!ident || (!ident->raw && (ident->text == "_" || is_reserved_word(ident->text)))) {
+  if (!ident || !detail::is_name_ident(*ident)) {
     return error("expected identifier");
   }
   ++pos_;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/syntax/detail_expr.h"
+#include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"
 
@@ -25,7 +26,7 @@ bool peek_word(const TokenReader& reader, std::size_t n,
 bool peek_name(const TokenReader& reader, std::size_t n) {
   const TokenNode* token = reader.peek(n);
   const IdentToken* ident = token ? token->ident() : nullptr;
-  return ident && (ident->raw || (ident->text != "_" && !is_reserved_word(ident->text)));
+  return ident && detail::is_name_ident(*ident);
 }
 
 // Whether an item starts here (after its outer attributes), by its visibility, qualifiers
