@@ -106,12 +106,12 @@ class SliceRenderer {
   SliceRenderer(const ExcerptSlice& slice, bool anonymise)
       : slice_(slice), lines_(split_lines(slice.source)), anonymise_(anonymise) {
     place_marks();
+    shown_ = shown_lines();
   }
 
   // The line numbers shown, for the gutter width.
   [[nodiscard]] std::uint32_t last_line_number() const {
-    const std::vector<std::size_t> shown = shown_lines();
-    return slice_.first_line + static_cast<std::uint32_t>(shown.empty() ? 0 : shown.back());
+    return slice_.first_line + static_cast<std::uint32_t>(shown_.empty() ? 0 : shown_.back());
   }
 
   void set_width(std::size_t width) { width_ = width; }
@@ -129,10 +129,9 @@ class SliceRenderer {
       out.push_back(std::move(origin));
     }
     out.push_back(gutter());
-    const std::vector<std::size_t> shown = shown_lines();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      if (i > 0 && shown[i] != shown[i - 1] + 1) out.emplace_back("...");
-      render_line(shown[i], out);
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+      if (i > 0 && shown_[i] != shown_[i - 1] + 1) out.emplace_back("...");
+      render_line(shown_[i], out);
     }
   }
 
@@ -304,6 +303,7 @@ class SliceRenderer {
   std::size_t width_ = 1;
   bool anonymise_;
   std::vector<Placed> placed_;
+  std::vector<std::size_t> shown_;  // the line indexes shown, in order
   std::size_t connectors_ = 0;
 };
 

@@ -7,7 +7,7 @@ void SourceMapCall::emit_diagnostic(const CompilerDiagnostic& diagnostic) {
 }
 
 std::optional<SourceFileId> SourceMapCall::span_source_file(SourceSpan span) const {
-  if (!map_.knows(span.start) && !map_.knows(span.end)) return std::nullopt;
+  if (!map_.knows(span)) return std::nullopt;
   return SourceFileId{map_.resolve(span).file};
 }
 

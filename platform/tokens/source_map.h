@@ -48,6 +48,8 @@ class SourceMap {
   void reserve_locations(std::size_t count) { locations_.reserve(locations_.size() + count); }
   // False for handle 0 and for handles this map did not issue.
   [[nodiscard]] bool knows(SpanHandle handle) const;
+  // True when either end of the span is known: such a span resolves to a place in a file.
+  [[nodiscard]] bool knows(SourceSpan span) const { return knows(span.start) || knows(span.end); }
   [[nodiscard]] SourceLocation location(SpanHandle handle) const;
 
   // The byte range a span covers: from its start location's first byte to its end location's

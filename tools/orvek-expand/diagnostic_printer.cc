@@ -13,7 +13,7 @@ std::vector<ExcerptSlice> slices_for(const SourceMap& map, const CompilerDiagnos
   std::vector<ExcerptSlice> slices;
   std::map<std::uint32_t, std::size_t> slice_of_file;
   for (SourceSpan span : diagnostic.spans) {
-    if (!map.knows(span.start) && !map.knows(span.end)) continue;
+    if (!map.knows(span)) continue;
     const SourceLocation location = map.resolve(span);
     auto [at, added] = slice_of_file.try_emplace(location.file, slices.size());
     if (added) {
@@ -32,7 +32,7 @@ std::vector<ExcerptSlice> slices_for(const SourceMap& map, const CompilerDiagnos
 
 bool has_location(const SourceMap& map, const CompilerDiagnostic& diagnostic) {
   for (SourceSpan span : diagnostic.spans) {
-    if (map.knows(span.start) || map.knows(span.end)) return true;
+    if (map.knows(span)) return true;
   }
   return false;
 }

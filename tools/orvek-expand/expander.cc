@@ -175,9 +175,14 @@ TokenSeq Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth) {
       }
     }
     if (const DelimitedGroup* group = tokens[i].group()) {
-      out.push_back(make_group(group->delimiter,
-                               std::make_shared<const TokenSeq>(expand_seq(group->tokens(), depth)),
-                               group->open_span, group->close_span));
+      // A group in which nothing was expanded stays the one shared group it was.
+      const std::uint64_t calls_before = calls_;
+      TokenSeq inner = expand_seq(group->tokens(), depth);
+      out.push_back(calls_ == calls_before
+                        ? tokens[i]
+                        : make_group(group->delimiter,
+                                     std::make_shared<const TokenSeq>(std::move(inner)),
+                                     group->open_span, group->close_span));
       ++i;
       continue;
     }
@@ -273,6 +278,7 @@ bool Expander::expand_invocation(const TokenSeq& tokens, std::size_t& i, std::ui
 
 TokenSeq Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,
                               const TokenSeq& input, std::uint32_t depth) {
+  ++calls_;
   if (depth >= kMaxDepth) {
     printer_.print(
         {DiagnosticLevel::Error,

@@ -52,6 +52,7 @@ class Expander {
   const SourceMap& map_;
   const OrvekMacroDeclarationTable& table_;
   DiagnosticPrinter& printer_;
+  std::uint64_t calls_ = 0;  // macro calls made so far
 };
 
 // The expanded file as Rust source: one line per top-level item.
