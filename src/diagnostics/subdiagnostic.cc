@@ -123,8 +123,7 @@ std::optional<KeyStringArg> key_string_arg(const NestedArg& item) {
   if (!item.meta) return std::nullopt;
   std::optional<StringArgument> text = name_value_string(*item.meta);
   if (!text) return std::nullopt;
-  return KeyStringArg{item.meta->path.segments.back().ident.text, *item.meta->value->literal(),
-                      std::move(text->value)};
+  return KeyStringArg{item.meta->path.segments.back().ident.text, std::move(*text)};
 }
 
 SubdiagnosticVariantState::SubdiagnosticVariantState(MacroCall& call, const IdentToken& diag_ident,
@@ -203,7 +202,7 @@ DeriveStatus SubdiagnosticVariantState::read_kind_item(const AttributeNode& attr
   if (!arg) return emit_and_fail(call_, unsupported_nested_attribute(attribute, item));
   if (arg->key == "code") {
     if (kind.tag == Tag::Suggestion) {
-      code.fill_once(call_, expand_code_format(call_, *this, arg->value, arg->literal.span),
+      code.fill_once(call_, expand_code_format(call_, *this, arg->text.value, arg->text.span),
                      item_span);
     } else {
       call_.emit_diagnostic(error_at(
@@ -213,7 +212,7 @@ DeriveStatus SubdiagnosticVariantState::read_kind_item(const AttributeNode& attr
   }
   if (arg->key == "applicability") {
     if (kind.tag == Tag::Suggestion || kind.tag == Tag::MultipartSuggestion) {
-      const std::optional<SuggestionApplicability> parsed = parse_applicability(arg->value);
+      const std::optional<SuggestionApplicability> parsed = parse_applicability(arg->text.value);
       const SuggestionApplicability value =
           parsed ? *parsed : report_invalid_applicability(call_, item_span);
       TokenSeq tokens;

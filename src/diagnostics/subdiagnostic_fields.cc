@@ -42,9 +42,9 @@ TokenSeq SubdiagnosticVariantState::field_attribute_code(const FieldBinding& bin
                                                          KindSummary summary) {
   const FieldNode& field = binding_field(binding);
   const FieldWrapper wrapper = FieldWrapper::classify(field.type);
+  const FieldContext context = new_field_context(call_, binding, wrapper);
   TokenSeq out;
   for (const AttributeNode& attribute : field.attrs) {
-    const FieldContext context = new_field_context(call_, binding, wrapper);
     TokenSeq code =
         tokens_or_placeholder(call_, dispatch_field_attribute(attribute, summary, context));
     concat_token_streams(out, wrapper.wrap_code(call_, binding, std::move(code)));
@@ -133,7 +133,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::list_field_attribute(
       return emit_and_fail(call_, unsupported_nested_attribute(attribute, item),
                            HelpDecoration{"`code` is the only valid nested attribute"});
     }
-    code.fill_once(call_, expand_code_format(call_, *this, arg->value, arg->literal.span),
+    code.fill_once(call_, expand_code_format(call_, *this, arg->text.value, arg->text.span),
                    syntax_node_span(item, span));
   }
   std::optional<TokenSeq> code_expr = std::move(code).take_value();

@@ -50,12 +50,11 @@ struct KindSummary {
 
 [[nodiscard]] KindSummary summarize_kinds(const KindList& kinds);
 
-// `key = "text"`: the last segment of the key, the literal and its value; nothing for any other
-// nested item (a literal, a path, a list, a key with another literal).
+// `key = "text"`: the last segment of the key, and the literal's value and span; nothing for
+// any other nested item (a literal, a path, a list, a key with another literal).
 struct KeyStringArg {
   const TokenText& key;
-  const LiteralToken& literal;
-  std::string value;
+  StringArgument text;
 };
 [[nodiscard]] std::optional<KeyStringArg> key_string_arg(const NestedArg& item);
 
