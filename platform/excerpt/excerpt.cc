@@ -1,6 +1,7 @@
 #include "platform/excerpt/excerpt.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace orvek {
@@ -15,29 +16,14 @@ struct Line {
   std::uint32_t end = 0;  // the line feed, or the end of the source
 };
 
-// Every line of `source`; a final line feed opens an empty last line.
-std::vector<Line> split_lines(std::string_view source) {
-  std::vector<Line> lines;
-  std::uint32_t start = 0;
-  for (std::uint32_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '\n') {
-      lines.push_back({start, i});
-      start = i + 1;
-    }
-  }
-  lines.push_back({start, static_cast<std::uint32_t>(source.size())});
-  return lines;
-}
-
-std::size_t line_index_of(const std::vector<Line>& lines, std::uint32_t byte) {
-  const auto after =
-      std::upper_bound(lines.begin(), lines.end(), byte,
-                       [](std::uint32_t b, const Line& line) { return b < line.start; });
-  return static_cast<std::size_t>(after - lines.begin()) - 1;
-}
-
 bool is_continuation(char ch) {
   return (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+}
+
+// The first byte of the character that holds `byte` (not before the line's start).
+std::uint32_t char_start(std::string_view source, const Line& line, std::uint32_t byte) {
+  while (byte > line.start && byte < line.end && is_continuation(source[byte])) --byte;
+  return byte;
 }
 
 // Display columns before `byte` on its line: a character takes one, a tab four.
@@ -49,14 +35,6 @@ std::uint32_t display_column(std::string_view source, const Line& line, std::uin
     } else if (!is_continuation(source[i])) {
       ++column;
     }
-  }
-  return column;
-}
-
-std::uint32_t char_column(std::string_view source, const Line& line, std::uint32_t byte) {
-  std::uint32_t column = 1;
-  for (std::uint32_t i = line.start; i < byte && i < line.end; ++i) {
-    if (!is_continuation(source[i])) ++column;
   }
   return column;
 }
@@ -104,7 +82,10 @@ struct Placed {
 class SliceRenderer {
  public:
   SliceRenderer(const ExcerptSlice& slice, bool anonymise)
-      : slice_(slice), lines_(split_lines(slice.source)), anonymise_(anonymise) {
+      : slice_(slice),
+        own_lines_(slice.lines ? std::nullopt : std::optional<LineIndex>(slice.source)),
+        lines_(slice.lines ? *slice.lines : *own_lines_),
+        anonymise_(anonymise) {
     place_marks();
     shown_ = shown_lines();
   }
@@ -122,9 +103,9 @@ class SliceRenderer {
           std::string(width_, ' ') + (first_slice ? "--> " : "::: ") + slice_.origin;
       if (!placed_.empty()) {
         const Placed& primary = placed_.front();
-        origin +=
-            ":" + std::to_string(slice_.first_line + primary.first_line) + ":" +
-            std::to_string(char_column(slice_.source, lines_[primary.first_line], primary.first));
+        const LineColumn position = lines_.line_column(slice_.source, primary.first);
+        origin += ":" + std::to_string(slice_.first_line + position.line - 1) + ":" +
+                  std::to_string(position.column);
       }
       out.push_back(std::move(origin));
     }
@@ -136,6 +117,10 @@ class SliceRenderer {
   }
 
  private:
+  [[nodiscard]] Line line(std::size_t index) const {
+    return {lines_.line_start(index), lines_.line_end(index)};
+  }
+
   void place_marks() {
     for (const ExcerptMark& mark : slice_.marks) {
       Placed placed;
@@ -143,13 +128,15 @@ class SliceRenderer {
       const auto size = static_cast<std::uint32_t>(slice_.source.size());
       placed.first = std::min(mark.first, size);
       placed.last = std::clamp(mark.last, placed.first, size);
-      placed.first_line = line_index_of(lines_, placed.first);
-      placed.last_line = line_index_of(lines_, placed.last);
-      const Line& first_line = lines_[placed.first_line];
-      const Line& last_line = lines_[placed.last_line];
+      placed.first_line = lines_.line_of(placed.first);
+      placed.last_line = lines_.line_of(placed.last);
+      const Line first_line = line(placed.first_line);
+      const Line last_line = line(placed.last_line);
       placed.first_column = display_column(slice_.source, first_line, placed.first);
-      placed.last_column = display_column(slice_.source, last_line, placed.last);
-      placed.last_width = display_width(slice_.source, last_line, placed.last);
+      // The last character is underlined whole, whichever of its bytes the mark ends on.
+      const std::uint32_t last_char = char_start(slice_.source, last_line, placed.last);
+      placed.last_column = display_column(slice_.source, last_line, last_char);
+      placed.last_width = display_width(slice_.source, last_line, last_char);
       const std::string before = display_text(slice_.source, {first_line.start, placed.first});
       placed.slash = before.find_first_not_of(' ') == std::string::npos;
       placed_.push_back(placed);
@@ -168,12 +155,12 @@ class SliceRenderer {
   [[nodiscard]] std::vector<std::size_t> shown_lines() const {
     std::vector<std::size_t> shown;
     // The empty line after a final line feed only when a mark stands on it.
-    std::size_t count = lines_.size();
-    if (count > 1 && lines_.back().start == lines_.back().end) --count;
+    std::size_t count = lines_.line_count();
+    if (count > 1 && line(count - 1).start == line(count - 1).end) --count;
     if (!slice_.fold) {
       const bool mark_at_end = std::any_of(placed_.begin(), placed_.end(),
                                            [&](const Placed& p) { return p.last_line >= count; });
-      if (mark_at_end) count = lines_.size();
+      if (mark_at_end) count = lines_.line_count();
       for (std::size_t i = 0; i < count; ++i) shown.push_back(i);
       return shown;
     }
@@ -235,7 +222,7 @@ class SliceRenderer {
 
   void render_line(std::size_t line, std::vector<std::string>& out) const {
     push_trimmed(out, number(line) + " " + connectors(line, false) +
-                          display_text(slice_.source, lines_[line]));
+                          display_text(slice_.source, this->line(line)));
     render_underlines(line, out);
     for (const Placed& placed : placed_) {
       if (!placed.multi_line() || placed.first_line != line || placed.slash) continue;
@@ -299,7 +286,8 @@ class SliceRenderer {
   }
 
   const ExcerptSlice& slice_;
-  std::vector<Line> lines_;
+  std::optional<LineIndex> own_lines_;  // when the slice brings none
+  const LineIndex& lines_;
   std::size_t width_ = 1;
   bool anonymise_;
   std::vector<Placed> placed_;

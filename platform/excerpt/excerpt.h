@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/tokens/line_index.h"
 
 namespace orvek {
 
@@ -66,6 +67,9 @@ struct ExcerptSlice {
   std::string origin;            // a path; empty for none
   bool fold = false;
   std::vector<ExcerptMark> marks;  // the first one gives the origin's position
+  // The source's line index, when the caller keeps one (a text shown in many excerpts); the
+  // renderer indexes the source itself otherwise.
+  const LineIndex* lines = nullptr;
 };
 
 struct ExcerptOptions {

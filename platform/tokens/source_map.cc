@@ -1,25 +1,11 @@
 #include "platform/tokens/source_map.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace orvek {
 namespace {
 
 const std::string kNoText;
-
-std::vector<std::uint32_t> find_line_starts(std::string_view text) {
-  std::vector<std::uint32_t> starts{0};
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  for (const char* p = begin; p < end;) {
-    const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    if (newline == nullptr) break;
-    p = static_cast<const char*>(newline) + 1;
-    starts.push_back(static_cast<std::uint32_t>(p - begin));
-  }
-  return starts;
-}
 
 }  // namespace
 
@@ -27,8 +13,8 @@ std::vector<std::uint32_t> find_line_starts(std::string_view text) {
 SourceMap::SourceMap() : locations_(1) {}
 
 std::uint32_t SourceMap::add_file(std::string path, std::string text) {
-  std::vector<std::uint32_t> starts = find_line_starts(text);
-  files_.push_back(File{std::move(path), std::move(text), std::move(starts)});
+  LineIndex lines(text);
+  files_.push_back(File{std::move(path), std::move(text), std::move(lines)});
   return static_cast<std::uint32_t>(files_.size() - 1);
 }
 
@@ -63,15 +49,7 @@ SourceLocation SourceMap::resolve(SourceSpan span) const {
 
 LineColumn SourceMap::line_column(std::uint32_t file, std::uint32_t byte) const {
   if (file >= files_.size()) return {};
-  const File& f = files_[file];
-  byte = std::min(byte, static_cast<std::uint32_t>(f.text.size()));
-  // The last line that starts at or before `byte`.
-  const auto line = std::upper_bound(f.line_starts.begin(), f.line_starts.end(), byte) - 1;
-  std::uint32_t column = 1;
-  for (std::uint32_t i = *line; i < byte; ++i) {
-    if ((static_cast<unsigned char>(f.text[i]) & 0xC0) != 0x80) ++column;
-  }
-  return {static_cast<std::uint32_t>(line - f.line_starts.begin()) + 1, column};
+  return files_[file].lines.line_column(files_[file].text, byte);
 }
 
 }  // namespace orvek

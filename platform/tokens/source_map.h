@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/tokens/line_index.h"
 #include "platform/tokens/tokens.h"
 
 namespace orvek {
@@ -15,11 +16,6 @@ struct SourceLocation {
   std::uint32_t file = 0;  // index of the file in the map
   std::uint32_t lo = 0;    // first byte
   std::uint32_t hi = 0;    // one past the last byte
-};
-
-struct LineColumn {
-  std::uint32_t line = 1;    // 1-based
-  std::uint32_t column = 1;  // 1-based, counted in characters
 };
 
 // Holds source files and the location behind every handle it issued. Handle 0 means "no
@@ -32,6 +28,8 @@ class SourceMap {
   std::uint32_t add_file(std::string path, std::string text);
   [[nodiscard]] const std::string& file_path(std::uint32_t file) const;
   [[nodiscard]] const std::string& file_text(std::uint32_t file) const;
+  // The line index of a file the map holds.
+  [[nodiscard]] const LineIndex& file_lines(std::uint32_t file) const { return files_[file].lines; }
   [[nodiscard]] std::uint32_t file_count() const;
 
   // A new handle for bytes [lo, hi) of `file`. (Inline: the lexer makes one per token.)
@@ -62,7 +60,7 @@ class SourceMap {
   struct File {
     std::string path;
     std::string text;
-    std::vector<std::uint32_t> line_starts;
+    LineIndex lines;
   };
   std::vector<File> files_;
   std::vector<SourceLocation> locations_;

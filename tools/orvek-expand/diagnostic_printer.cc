@@ -22,7 +22,8 @@ std::vector<ExcerptSlice> slices_for(const SourceMap& map, const CompilerDiagnos
                         1,
                         path.empty() ? "<input>" : path,
                         /*fold=*/true,
-                        {}});
+                        {},
+                        &map.file_lines(location.file)});
     }
     const std::uint32_t last = location.hi > location.lo ? location.hi - 1 : location.lo;
     slices[at->second].marks.push_back({diagnostic.level, "", location.lo, last});

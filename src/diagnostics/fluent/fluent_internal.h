@@ -10,6 +10,7 @@
 #include "platform/fluent/fluent.h"
 #include "platform/host/host.h"
 #include "platform/syntax/syntax.h"
+#include "platform/tokens/line_index.h"
 
 namespace orvek::detail {
 
@@ -68,9 +69,10 @@ struct ResourceFile {
 [[nodiscard]] ResourceFile read_resource_file(const std::string& path);
 
 // Writes the excerpt of one parse error to the call's standard error stream, followed by an
-// empty line.
+// empty line. `lines` indexes `source`, once for all the errors of a resource.
 void print_parse_error_excerpt(MacroCall& call, const ResourceParseError& error,
-                               std::string_view source, const std::string& origin);
+                               std::string_view source, const LineIndex& lines,
+                               const std::string& origin);
 
 // Checks the names of one resource's messages and attributes, adds its constants module and
 // include entry to `state`, and reports the ids it defines again.

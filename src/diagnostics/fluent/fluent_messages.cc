@@ -54,8 +54,10 @@ void load_resource(MacroCall& call, const Resource& resource, FluentCallState& s
         DiagnosticLevel::Error, "could not parse Fluent resource", literal_span);
     diagnostic_add_help(diagnostic, "see additional errors emitted");
     call.emit_diagnostic(diagnostic);
+    const std::string_view source = resource_source_text(parsed.resource);
+    const LineIndex lines(source);
     for (const ResourceParseError& error : parsed.errors) {
-      print_parse_error_excerpt(call, error, resource_source_text(parsed.resource), relative_path);
+      print_parse_error_excerpt(call, error, source, lines, relative_path);
     }
     return;
   }

@@ -7,7 +7,8 @@
 namespace orvek::detail {
 
 void print_parse_error_excerpt(MacroCall& call, const ResourceParseError& error,
-                               std::string_view source, const std::string& origin) {
+                               std::string_view source, const LineIndex& lines,
+                               const std::string& origin) {
   std::string label = resource_error_text(error.kind, error.argument);
   if (!label.empty())
     label[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[0])));
@@ -16,6 +17,7 @@ void print_parse_error_excerpt(MacroCall& call, const ResourceParseError& error,
   excerpt.title = ExcerptAnnotation{DiagnosticLevel::Error, std::nullopt, std::move(label)};
   ExcerptSlice slice;
   slice.source = source;
+  slice.lines = &lines;
   slice.first_line = 1;
   slice.origin = origin;
   slice.fold = true;

@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
              "1 | key =\n"
              "  |      ^\n"
              "  |"},
+        Case{"WideCharacterUnderlinedOnce",
+             one_slice("unexpected character", "key = \u00e9 x\n", "m.ftl", {mark(6, 7)}),
+             "error: unexpected character\n"
+             " --> m.ftl:1:7\n"
+             "  |\n"
+             "1 | key = \u00e9 x\n"
+             "  |       ^\n"
+             "  |"},
         Case{"LongGapFoldedWithContext",
              one_slice("two marks", kTwelveLines, "notes.txt",
                        {mark(7, 10, "first"), mark(76, 77, "second", DiagnosticLevel::Note)}),
