@@ -330,6 +330,9 @@ class ExprParser {
   // `..`, `..=` or `...` at the start, with its end if one follows.
   Parsed<ExprBox> prefix_range(detail::ExprContext context, std::uint32_t start,
                                std::vector<AttributeNode> attrs) {
+    // `.. .. ..` nests without passing through `unary`.
+    detail::NestingGuard guard;
+    if (guard.too_deep()) return guard.error(r_);
     const ExprOp limits = detail::peek_range_limits(r_);
     detail::skip_op(r_, limits);
     ExprBox node = make_expr(Kind::Range);
@@ -351,7 +354,8 @@ class ExprParser {
   }
 
   // Prefix operators, then a primary expression and its postfix chain. Every nested
-  // expression is read through here or `parse_stmt_expr`, which bound the nesting.
+  // expression is read through here, `prefix_range` or `parse_stmt_expr`, which bound the
+  // nesting.
   Parsed<ExprBox> unary(detail::ExprContext context, std::uint32_t start,
                         std::vector<AttributeNode> attrs) {
     detail::NestingGuard guard;

@@ -329,7 +329,7 @@ TEST(ExprErrors, NestingIsBounded) {
   for (const std::string& deep :
        {repeated(5000, "-", "x"), repeated(5000, "x = ", "x"), repeated(5000, "|a| ", "x"),
         repeated(5000, "return ", "x"), repeated(5000, "if ", "x") + repeated(5000, " {}", ""),
-        repeated(5000, "&mut ", "x")}) {
+        repeated(5000, "&mut ", "x"), repeated(5000, ".. ", "x"), repeated(5000, "..= ", "x")}) {
     EXPECT_EQ(expr(deep).substr(0, 17), "nesting too deep ") << deep.substr(0, 20);
   }
   // An `else if` chain is read in a loop, not by recursion.
