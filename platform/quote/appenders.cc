@@ -11,7 +11,7 @@ namespace orvek {
 void append_ident_token(TokenSeq& out, std::string_view text, SourceSpan span) {
   const bool raw = text.starts_with("r#");
   if (raw) text.remove_prefix(2);
-  out.push_back(make_ident(std::string(text), span, raw));
+  out.push_back(make_ident(text, span, raw));
 }
 
 void append_punct_token(TokenSeq& out, std::string_view op, SourceSpan span) {
@@ -40,14 +40,13 @@ void append_lexed_text(TokenSeq& out, std::string_view text, SourceSpan span) {
   LexResult lexed = lex_fragment(text, span);
   if (!lexed.ok())
     detail::quote_fault(text, "the text does not lex: " + lexed.errors.front().message);
-  out.insert(out.end(), std::make_move_iterator(lexed.tokens.begin()),
-             std::make_move_iterator(lexed.tokens.end()));
+  concat_token_streams(out, std::move(lexed.tokens));
 }
 
 void append_lifetime_token(TokenSeq& out, std::string_view name, SourceSpan span) {
   if (name.starts_with('\'')) name.remove_prefix(1);
   out.push_back(make_punct('\'', PunctJoin::Joint, span));
-  out.push_back(make_ident(std::string(name), span));
+  out.push_back(make_ident(name, span));
 }
 
 void append_underscore_token(TokenSeq& out, SourceSpan span) {

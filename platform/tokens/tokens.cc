@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 namespace orvek {
 
@@ -95,7 +97,7 @@ TokenNode make_punct(char ch, PunctJoin join, SourceSpan span) {
 
 TokenNode make_literal(LiteralKind kind, TokenText text, std::uint32_t suffix_start,
                        SourceSpan span) {
-  return TokenNode{LiteralToken{kind, std::move(text), suffix_start, span}};
+  return TokenNode{LiteralToken{std::move(text), kind, suffix_start, span}};
 }
 
 TokenNode make_group(GroupDelimiter delimiter, TokenSeq inner, SourceSpan span) {
@@ -160,6 +162,14 @@ TokenNode make_integer_literal(std::uint64_t value, std::string_view suffix, Sou
 
 void concat_token_streams(TokenSeq& seq, const TokenSeq& tail) {
   seq.insert(seq.end(), tail.begin(), tail.end());
+}
+
+void concat_token_streams(TokenSeq& seq, TokenSeq&& tail) {
+  if (seq.empty()) {
+    seq = std::move(tail);
+    return;
+  }
+  seq.insert(seq.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
 }
 
 bool is_reserved_word(std::string_view text) {

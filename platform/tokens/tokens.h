@@ -80,9 +80,10 @@ struct PunctToken {
   SourceSpan span;
 };
 
+// The text comes first, so that the kind shares padding with the suffix offset.
 struct LiteralToken {
-  LiteralKind kind = LiteralKind::Integer;
   TokenText text;  // the whole literal as written, prefix, quotes and suffix included
+  LiteralKind kind = LiteralKind::Integer;
   std::uint32_t suffix_start = 0;  // offset in `text` where the suffix begins (text.size() if none)
   SourceSpan span;
 
@@ -114,6 +115,7 @@ struct TokenNode {
   // Gives the token, or every delimiter of a group (not its content), the span `span`.
   void set_span(SourceSpan span);
 };
+static_assert(sizeof(TokenNode) <= 48, "tokens are copied in bulk: keep them small");
 
 // Constructors for the four kinds of token tree.
 [[nodiscard]] TokenNode make_ident(TokenText text, SourceSpan span, bool raw = false);
@@ -131,8 +133,9 @@ struct TokenNode {
 [[nodiscard]] TokenNode make_integer_literal(std::uint64_t value, std::string_view suffix,
                                              SourceSpan span);
 
-// Appends `tail` to `seq`.
+// Appends `tail` to `seq`; a `tail` passed as a temporary is moved rather than copied.
 void concat_token_streams(TokenSeq& seq, const TokenSeq& tail);
+void concat_token_streams(TokenSeq& seq, TokenSeq&& tail);
 
 // True for the identifiers that the language reserves (strict and reserved keywords, `_` not
 // included); raw identifiers are never reserved.

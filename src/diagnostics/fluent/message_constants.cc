@@ -99,11 +99,6 @@ const Template kSubdiagModule{R"(
     }
 )"};
 
-void append_moved(TokenSeq& out, TokenSeq&& tokens) {
-  out.insert(out.end(), std::make_move_iterator(tokens.begin()),
-             std::make_move_iterator(tokens.end()));
-}
-
 // `text` with every '-' replaced by '_', into `out` (reused to spare allocations).
 void dashes_to_underscores(std::string_view text, std::string& out) {
   out.assign(text);
@@ -207,7 +202,7 @@ void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
 TokenSeq assemble_fluent_output(MacroCall& call, FluentCallState&& state) {
   const SourceSpan site = call.call_site();
   TokenSeq body = kLocaleResources.expand(site, {{"includes", std::move(state.includes)}});
-  append_moved(body, std::move(state.modules));
+  concat_token_streams(body, std::move(state.modules));
   kSubdiagModule.expand_into(body, site, {});
   TokenSeq out = kOutputHead.expand(site, {});
   append_group_token(out, GroupDelimiter::Brace, std::move(body), site);
