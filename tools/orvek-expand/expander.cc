@@ -218,22 +218,23 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
   }
   if (!any_library) return false;
 
-  // The item as the derives see it, and as it stays in the output.
+  // The item as it stays in the output, its derive lists without the library's derives, and
+  // as the derives see it: without any derive attribute, as the compiler hands it over.
   TokenSeq item;
   std::size_t next_derive = 0;
   for (std::size_t i = scan.attributes.front(); i <= *scan.end; ++i) {
     if (next_derive < derives.size() && derives[next_derive].pound == i) {
       const DeriveAttribute& attribute = derives[next_derive++];
       if (std::optional<TokenNode> kept = remaining_derives(tokens[i + 1], attribute)) {
-        item.push_back(tokens[i]);
-        item.push_back(std::move(*kept));
+        out.push_back(tokens[i]);
+        out.push_back(std::move(*kept));
       }
       ++i;
       continue;
     }
     item.push_back(tokens[i]);
+    out.push_back(tokens[i]);
   }
-  out.insert(out.end(), item.begin(), item.end());
 
   for (const DeriveAttribute& attribute : derives) {
     const TokenSeq& list = attribute.list->tokens();

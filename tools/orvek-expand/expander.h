@@ -3,9 +3,10 @@
 // Every group is searched, so items in modules, function bodies and impl blocks are found, but
 // not the input of another macro (`name! ...`, `macro_rules! name ...`) nor attributes:
 // - an item `#[...]* vis? struct|enum|union Name ...` whose derive lists name derives of the
-//   library (also by a path, `orvek_macros::HashStable`) is handed, with those derives taken off
-//   its lists (a list left empty disappears with its attribute), to each of them in list order;
-//   the item stands as handed over, followed by each derive's output;
+//   library (also by a path, `orvek_macros::HashStable`) is handed to each of them in list
+//   order without its derive attributes, as the compiler hands it over; the item stays with
+//   those derives taken off its lists (a list left empty disappears with its attribute),
+//   followed by each derive's output;
 // - an invocation `path! { ... }`, `path!( ... );` or `path![ ... ];` of a function-like macro
 //   of the library is replaced by its output.
 // Outputs are searched again, so a derive that an output names expands too (to a depth of 64).
