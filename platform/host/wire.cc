@@ -84,14 +84,14 @@ class Reader {
     return true;
   }
   bool span(SourceSpan& span) { return u32(span.start) && u32(span.end); }
-  // A non-empty UTF-8 string.
-  bool text(std::string& out) {
+  // A non-empty UTF-8 string, viewed in the buffer.
+  bool text(std::string_view& out) {
     const std::size_t at = pos_;
     std::uint32_t length = 0;
     if (!u32(length)) return false;
     if (length == 0) return fail("empty text", at);
     if (remaining() < length) return fail("text runs past the end of the buffer", at);
-    out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     pos_ += length;
     if (find_invalid_utf8(out) != out.size()) return fail("text is not UTF-8", at);
     return true;
@@ -103,11 +103,15 @@ class Reader {
     pos_ += size;
     return true;
   }
-  // A tree count that the bytes left can hold.
-  bool count(std::uint32_t& value) {
+  // A tree count that the bytes left can hold beside the `promised` trees that enclosing
+  // groups still announce, so that the groups' reservations together stay within the buffer.
+  bool count(std::uint32_t& value, std::size_t promised) {
     const std::size_t at = pos_;
     if (!u32(value)) return false;
-    if (value > remaining() / kMinTreeBytes) return fail("count exceeds the buffer", at);
+    const std::size_t capacity = remaining() / kMinTreeBytes;
+    if (promised > capacity || value > capacity - promised) {
+      return fail("count exceeds the buffer", at);
+    }
     return true;
   }
 
@@ -153,10 +157,10 @@ bool read_leaf(Reader& reader, Tag tag, TokenSeq& out) {
   SourceSpan span;
   switch (tag) {
     case Tag::Ident: {
-      std::string text;
+      std::string_view text;
       if (!reader.u8(byte) || !reader.span(span) || !reader.text(text)) return false;
       if (byte > 1) return reader.fail("raw flag is neither 0 nor 1", at);
-      out.push_back(make_ident(std::move(text), span, byte == 1));
+      out.push_back(make_ident(text, span, byte == 1));
       return true;
     }
     case Tag::Punct: {
@@ -170,7 +174,7 @@ bool read_leaf(Reader& reader, Tag tag, TokenSeq& out) {
       return true;
     }
     case Tag::Literal: {
-      std::string text;
+      std::string_view text;
       std::uint32_t suffix_start = 0;
       if (!reader.u8(byte) || !reader.span(span) || !reader.text(text)) return false;
       const std::size_t suffix_at = reader.offset();
@@ -179,8 +183,7 @@ bool read_leaf(Reader& reader, Tag tag, TokenSeq& out) {
         return reader.fail("unknown literal kind", at);
       }
       if (suffix_start > text.size()) return reader.fail("suffix starts past the text", suffix_at);
-      out.push_back(
-          make_literal(static_cast<LiteralKind>(byte), std::move(text), suffix_start, span));
+      out.push_back(make_literal(static_cast<LiteralKind>(byte), text, suffix_start, span));
       return true;
     }
     case Tag::Group:
@@ -235,7 +238,8 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
       reader.fail("unsupported version " + std::to_string(version), at);
     }
   }
-  if (!reader.failed()) (void)reader.count(stack.back().remaining);
+  if (!reader.failed()) (void)reader.count(stack.back().remaining, 0);
+  std::size_t promised = stack.back().remaining;  // trees announced and not yet read
 
   while (!reader.failed()) {
     Frame& top = stack.back();
@@ -249,6 +253,7 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
       continue;
     }
     --top.remaining;
+    --promised;
     const std::size_t at = reader.offset();
     std::uint8_t tag = 0;
     if (!reader.u8(tag)) break;
@@ -259,7 +264,7 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
     Frame group;
     std::uint8_t delimiter = 0;
     if (!reader.u8(delimiter) || !reader.span(group.open_span) || !reader.span(group.close_span) ||
-        !reader.count(group.remaining)) {
+        !reader.count(group.remaining, promised)) {
       break;
     }
     if (delimiter > static_cast<std::uint8_t>(GroupDelimiter::Invisible)) {
@@ -272,6 +277,7 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
     }
     group.delimiter = static_cast<GroupDelimiter>(delimiter);
     group.tokens.reserve(group.remaining);
+    promised += group.remaining;
     stack.push_back(std::move(group));
   }
 

@@ -119,6 +119,9 @@ TEST(Wire, RejectsMalformedBuffers) {
   const TokenSeq punct{make_punct('+', PunctJoin::Alone, at(1, 1))};
   const TokenSeq literal{make_literal(LiteralKind::Integer, "1", 1, at(1, 1))};
   const TokenSeq group{make_group(GroupDelimiter::Brace, TokenSeq{}, at(1, 1))};
+  // `{ {} a }`: the inner group's count stands 40 bytes into the outer one.
+  const TokenSeq nested{make_group(GroupDelimiter::Brace,
+                                   TokenSeq{group.front(), make_ident("a", at(2, 2))}, at(1, 1))};
   struct Case {
     const char* fault;
     std::vector<std::uint8_t> bytes;
@@ -128,6 +131,8 @@ TEST(Wire, RejectsMalformedBuffers) {
       {"unsupported version 2", edited(ident, [](auto& b) { b[4] = 2; })},
       {"bytes after the stream", edited(ident, [](auto& b) { b.push_back(0); })},
       {"count exceeds the buffer", edited(ident, [](auto& b) { b[8] = 2; })},
+      // An inner group may not claim the bytes that its enclosing group's later trees need.
+      {"count exceeds the buffer", edited(nested, [](auto& b) { b[kTree + 40] = 1; })},
       {"unknown tag", edited(ident, [](auto& b) { b[kTree] = 4; })},
       {"raw flag", edited(ident, [](auto& b) { b[kTree + 1] = 2; })},
       {"empty text", edited(ident,
