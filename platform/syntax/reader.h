@@ -120,9 +120,13 @@ class TokenReader {
 };
 
 // Parses the whole of `input` with `parser`. After the parser succeeds, a recorded leftover
-// and then a token left at the top level fail with "unexpected token" at that token.
+// and then a token left at the top level fail with "unexpected token" at that token. A
+// sequence passed as a temporary is moved into the reader, any other is copied.
 template <class T>
 [[nodiscard]] Parsed<T> parse_whole_input(const TokenSeq& input, SourceSpan call_site,
+                                          const std::function<Parsed<T>(TokenReader&)>& parser);
+template <class T>
+[[nodiscard]] Parsed<T> parse_whole_input(TokenSeq&& input, SourceSpan call_site,
                                           const std::function<Parsed<T>(TokenReader&)>& parser);
 
 // The same over a shared sequence.

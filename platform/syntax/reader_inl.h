@@ -23,6 +23,13 @@ Parsed<T> parse_whole_input(const TokenSeq& input, SourceSpan call_site,
 }
 
 template <class T>
+Parsed<T> parse_whole_input(TokenSeq&& input, SourceSpan call_site,
+                            const std::function<Parsed<T>(TokenReader&)>& parser) {
+  return parse_whole_input<T>(std::make_shared<const TokenSeq>(std::move(input)), call_site,
+                              parser);
+}
+
+template <class T>
 Parsed<SeparatedList<T>> parse_separated_list(TokenReader& reader, std::string_view separator,
                                               const std::function<Parsed<T>(TokenReader&)>& item) {
   SeparatedList<T> list;

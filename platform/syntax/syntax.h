@@ -117,21 +117,12 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
 
 // ----- templates (template.cc) ---------------------------------------------------------------
 
-// Parses fixed source text (a generator's template) as one node, all tokens at `span`. The
-// text is known to parse; a failure is an internal fault and is returned as the error.
-[[nodiscard]] Parsed<GenericParamNode> parse_template_generic_param(std::string_view text,
-                                                                    SourceSpan span);
-[[nodiscard]] Parsed<WherePredicateNode> parse_template_where_predicate(std::string_view text,
-                                                                        SourceSpan span);
-[[nodiscard]] Parsed<TypeNode> parse_template_type(std::string_view text, SourceSpan span);
-[[nodiscard]] Parsed<PathNode> parse_template_path(std::string_view text, SourceSpan span);
-[[nodiscard]] Parsed<LifetimeNode> parse_template_lifetime(std::string_view text, SourceSpan span);
-[[nodiscard]] Parsed<GenericArgsNode> parse_template_generic_args(std::string_view text,
-                                                                  SourceSpan span);
-[[nodiscard]] Parsed<GenericArgNode> parse_template_generic_arg(std::string_view text,
-                                                                SourceSpan span);
-// Tokens read back as one outer attribute.
-[[nodiscard]] Parsed<AttributeNode> parse_attribute_tokens(const TokenSeq& tokens,
-                                                           SourceSpan call_site);
+// A generator's fixed tokens (a template's expansion) read back as one node; `call_site` for
+// a failure, which is an internal fault returned as the error.
+[[nodiscard]] Parsed<GenericParamNode> parse_generic_param_tokens(TokenSeq tokens,
+                                                                  SourceSpan call_site);
+[[nodiscard]] Parsed<WherePredicateNode> parse_where_predicate_tokens(TokenSeq tokens,
+                                                                      SourceSpan call_site);
+[[nodiscard]] Parsed<AttributeNode> parse_attribute_tokens(TokenSeq tokens, SourceSpan call_site);
 
 }  // namespace orvek

@@ -49,8 +49,11 @@ TokenSeq generate_hash_stable_impl(MacroCall& call, DeriveShape shape) {
       "__hcx: &mut ::orvek_query_system::ich::StableHashingContext<'__ctx>, "
       "__hasher: &mut ::orvek_data_structures::stable_hasher::StableHasher) "
       "{ #disc match *self { #arms } }"};
+  static const Template kContextLifetime{"'__ctx"};
+  const SourceSpan call_site = call.call_site();
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
-  add_impl_generic_param(shape, parse_template_generic_param("'__ctx", call.call_site()).value());
+  add_impl_generic_param(
+      shape, parse_generic_param_tokens(kContextLifetime.expand(call_site, {}), call_site).value());
   return hash_stable_impl(call, shape, kTrait, kBody);
 }
 
@@ -60,11 +63,14 @@ TokenSeq generate_hash_stable_generic_impl(MacroCall& call, DeriveShape shape) {
       "#[inline] fn hash_stable(&self, __hcx: &mut __CTX, "
       "__hasher: &mut ::orvek_data_structures::stable_hasher::StableHasher) "
       "{ #disc match *self { #arms } }"};
+  static const Template kContext{"__CTX"};
+  static const Template kContextBound{"__CTX: crate::HashStableContext"};
   const SourceSpan call_site = call.call_site();
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
-  add_impl_generic_param(shape, parse_template_generic_param("__CTX", call_site).value());
+  add_impl_generic_param(
+      shape, parse_generic_param_tokens(kContext.expand(call_site, {}), call_site).value());
   add_impl_where_predicate(
-      shape, parse_template_where_predicate("__CTX: crate::HashStableContext", call_site).value());
+      shape, parse_where_predicate_tokens(kContextBound.expand(call_site, {}), call_site).value());
   return hash_stable_impl(call, shape, kTrait, kBody);
 }
 

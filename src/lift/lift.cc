@@ -69,7 +69,9 @@ TokenSeq generate_lift_impl(MacroCall& call, DeriveShape shape) {
   const SourceSpan call_site = call.call_site();
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
   set_binding_mode(shape, [](const FieldBinding&) { return BindingMode::ByMove; });
-  GenericParamNode lifted_lifetime = parse_template_generic_param("'__lifted", call_site).value();
+  static const Template kLiftedLifetime{"'__lifted"};
+  GenericParamNode lifted_lifetime =
+      parse_generic_param_tokens(kLiftedLifetime.expand(call_site, {}), call_site).value();
   TokenSeq lifted = lifted_type(call, derive_shape_input(shape), lifted_lifetime);
   TokenSeq arms = for_each_variant(call, shape, [&](const VariantShape& variant) {
     return construct_variant(call, variant, [&](const FieldNode&, std::uint32_t position) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/quote/quote.h"
 #include "platform/structure/structure.h"
 
 namespace orvek::detail {
@@ -16,9 +17,9 @@ namespace orvek::detail {
 
 enum class TcxLifetime : std::uint8_t { Ensure, Leave };
 
-// Adds `'tcx` when asked and missing, then `param` (fixed text of one generic parameter), and
-// bounds every mentioned type parameter by the trait.
+// Adds `'tcx` when asked and missing, then `param` (one generic parameter), and bounds every
+// mentioned type parameter by the trait.
 void prepare_codec_shape(const MacroCall& call, DeriveShape& shape, TcxLifetime tcx,
-                         std::string_view param);
+                         const Template& param);
 
 }  // namespace orvek::detail

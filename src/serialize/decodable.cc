@@ -62,6 +62,8 @@ TokenSeq decoding_impl(const MacroCall& call, const DeriveShape& shape, const To
 
 // The codec type parameter of the derives that add one.
 const Template kGenericDecoder{"__D"};
+// The lifetime of the metadata context.
+const Template kContextLifetime{"'__a"};
 
 }  // namespace
 
@@ -69,20 +71,21 @@ using detail::prepare_codec_shape;
 using detail::TcxLifetime;
 
 TokenSeq generate_decodable_impl(MacroCall& call, DeriveShape shape) {
-  prepare_codec_shape(call, shape, TcxLifetime::Leave, "__D: ::orvek_serialize::Decoder");
+  static const Template kParam{"__D: ::orvek_serialize::Decoder"};
+  prepare_codec_shape(call, shape, TcxLifetime::Leave, kParam);
   return decoding_impl(call, shape, kGenericDecoder.expand(call.call_site(), {}));
 }
 
 TokenSeq generate_ty_decodable_impl(MacroCall& call, DeriveShape shape) {
-  prepare_codec_shape(
-      call, shape, TcxLifetime::Ensure,
-      "__D: ::orvek_type_ir::codec::TyDecoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>");
+  static const Template kParam{
+      "__D: ::orvek_type_ir::codec::TyDecoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>"};
+  prepare_codec_shape(call, shape, TcxLifetime::Ensure, kParam);
   return decoding_impl(call, shape, kGenericDecoder.expand(call.call_site(), {}));
 }
 
 TokenSeq generate_metadata_decodable_impl(MacroCall& call, DeriveShape shape) {
   static const Template kDecoder{"DecodeContext<'__a, 'tcx>"};
-  prepare_codec_shape(call, shape, TcxLifetime::Ensure, "'__a");
+  prepare_codec_shape(call, shape, TcxLifetime::Ensure, kContextLifetime);
   return decoding_impl(call, shape, kDecoder.expand(call.call_site(), {}));
 }
 

@@ -70,6 +70,8 @@ TokenSeq encoding_impl(const MacroCall& call, DeriveShape& shape, const TokenSeq
 
 // The codec type parameter of the derives that add one.
 const Template kGenericEncoder{"__E"};
+// The lifetime of the metadata context.
+const Template kContextLifetime{"'__a"};
 
 }  // namespace
 
@@ -77,20 +79,21 @@ using detail::prepare_codec_shape;
 using detail::TcxLifetime;
 
 TokenSeq generate_encodable_impl(MacroCall& call, DeriveShape shape) {
-  prepare_codec_shape(call, shape, TcxLifetime::Leave, "__E: ::orvek_serialize::Encoder");
+  static const Template kParam{"__E: ::orvek_serialize::Encoder"};
+  prepare_codec_shape(call, shape, TcxLifetime::Leave, kParam);
   return encoding_impl(call, shape, kGenericEncoder.expand(call.call_site(), {}), false);
 }
 
 TokenSeq generate_ty_encodable_impl(MacroCall& call, DeriveShape shape) {
-  prepare_codec_shape(
-      call, shape, TcxLifetime::Ensure,
-      "__E: ::orvek_type_ir::codec::TyEncoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>");
+  static const Template kParam{
+      "__E: ::orvek_type_ir::codec::TyEncoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>"};
+  prepare_codec_shape(call, shape, TcxLifetime::Ensure, kParam);
   return encoding_impl(call, shape, kGenericEncoder.expand(call.call_site(), {}), false);
 }
 
 TokenSeq generate_metadata_encodable_impl(MacroCall& call, DeriveShape shape) {
   static const Template kEncoder{"EncodeContext<'__a, 'tcx>"};
-  prepare_codec_shape(call, shape, TcxLifetime::Ensure, "'__a");
+  prepare_codec_shape(call, shape, TcxLifetime::Ensure, kContextLifetime);
   return encoding_impl(call, shape, kEncoder.expand(call.call_site(), {}), true);
 }
 

@@ -1,6 +1,7 @@
 // Building shapes, mentioned parameters, patterns, arms and constructors.
 #include <set>
 
+#include "platform/tokens/lexer.h"
 #include "tests/unit/structure/fixture.h"
 
 namespace orvek::testing {
@@ -179,7 +180,8 @@ TEST(DeriveShapeTest, ConstructVariantValuesEveryField) {
 TEST(DeriveShapeTest, CloneIsIndependent) {
   ItemFixture fixture("struct S<T>(T, u8);");
   DeriveShape shape = fixture.shape();
-  add_impl_where_predicate(shape, parse_template_where_predicate("T: Copy", {}).value());
+  add_impl_where_predicate(
+      shape, parse_where_predicate_tokens(lex_fragment("T: Copy", {}).tokens, {}).value());
   DeriveShape copy = clone_derive_shape(shape);
   filter_bindings(copy, [](const FieldBinding& binding) { return binding.position == 1; });
   set_bounds_mode(copy, BoundsMode::NoBounds);

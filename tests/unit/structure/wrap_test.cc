@@ -2,6 +2,7 @@
 #include <set>
 
 #include "platform/structure/detail.h"
+#include "platform/tokens/lexer.h"
 #include "tests/unit/structure/fixture.h"
 
 namespace orvek::testing {
@@ -98,8 +99,10 @@ TEST(GeneratedBoundsTest, AddedPredicatesStandBetweenOwnAndGenerated) {
   ItemFixture fixture("struct S<T> where T: Copy, { t: T }");
   DeriveShape shape = fixture.shape();
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
-  add_impl_where_predicate(shape, parse_template_where_predicate("T: Send", {}).value());
-  add_impl_where_predicate(shape, parse_template_where_predicate("u8: Sync", {}).value());
+  add_impl_where_predicate(
+      shape, parse_where_predicate_tokens(lex_fragment("T: Send", {}).tokens, {}).value());
+  add_impl_where_predicate(
+      shape, parse_where_predicate_tokens(lex_fragment("u8: Sync", {}).tokens, {}).value());
   EXPECT_EQ(impl_of(wrap_in_impl(fixture.call(), shape, lexed("Tr"), {})),
             normalized("impl < T > Tr for S < T > where T : Copy , T : Send , u8 : Sync , "
                        "T : Tr { }"));
@@ -109,8 +112,10 @@ TEST(WrapInImplTest, GenericsLifetimesFirstWithoutDefaults) {
   ItemFixture fixture("struct S<T: Clone = u8, 'a: 'static, const N: usize = 3>(T, &'a u8);");
   DeriveShape shape = fixture.shape();
   set_bounds_mode(shape, BoundsMode::NoBounds);
-  add_impl_generic_param(shape, parse_template_generic_param("'__ctx", {}).value());
-  add_impl_generic_param(shape, parse_template_generic_param("__D: Dec", {}).value());
+  add_impl_generic_param(shape,
+                         parse_generic_param_tokens(lex_fragment("'__ctx", {}).tokens, {}).value());
+  add_impl_generic_param(
+      shape, parse_generic_param_tokens(lex_fragment("__D: Dec", {}).tokens, {}).value());
   const TokenSeq wrapped =
       wrap_in_impl(fixture.call(), shape, lexed("::a::Tr"), lexed("fn f() {}"));
   EXPECT_EQ(spaced(wrapped),
@@ -178,7 +183,8 @@ TEST(WrapImplTemplateTest, MergesGenericsAndWhereClauses) {
   ItemFixture fixture("struct Mismatch<'a> { span: Span, name: &'a str }");
   DeriveShape shape = fixture.shape();
   // Added impl parameters belong to `wrap_in_impl` only.
-  add_impl_generic_param(shape, parse_template_generic_param("'__unused", {}).value());
+  add_impl_generic_param(
+      shape, parse_generic_param_tokens(lex_fragment("'__unused", {}).tokens, {}).value());
   EXPECT_EQ(spaced(wrap_impl_template(fixture.call(), shape, lexed(kSessionTemplate))),
             normalized("#[allow(non_upper_case_globals)] "
                        "const _DERIVE_orvek_session_SessionDiagnostic_session_diagnostic_sess_G_"
@@ -189,7 +195,8 @@ TEST(WrapImplTemplateTest, MergesGenericsAndWhereClauses) {
 
   ItemFixture generic("struct Wrapped<T> where T: Copy { list: Vec<T>, one: T, n: u8 }");
   DeriveShape generic_shape = generic.shape();
-  add_impl_where_predicate(generic_shape, parse_template_where_predicate("T: Send", {}).value());
+  add_impl_where_predicate(
+      generic_shape, parse_where_predicate_tokens(lex_fragment("T: Send", {}).tokens, {}).value());
   EXPECT_EQ(
       impl_of(wrap_impl_template(generic.call(), generic_shape, lexed(kSessionTemplate))),
       normalized(

@@ -1,12 +1,14 @@
-// Nodes parsed from the fixed texts that generators write.
+// Nodes read back from the fixed tokens that generators write.
 #include <string>
+#include <string_view>
+
+#include "platform/tokens/lexer.h"
 
 #include "tests/unit/syntax/type_dump.h"
 
 namespace orvek {
 namespace {
 
-using testing::dump_type;
 using testing::text;
 using testing::text_of;
 
@@ -20,15 +22,21 @@ bool all_tokens_at(const Node& node, SourceSpan span) {
   return !node.tokens.empty();
 }
 
+// The tokens of `text`, all at `kSpan`, as a template expands them.
+TokenSeq at_span(std::string_view text) {
+  return lex_fragment(text, kSpan).tokens;
+}
+
 TEST(Template, GenericParams) {
-  Parsed<GenericParamNode> lifetime = parse_template_generic_param("'__ctx", kSpan);
+  Parsed<GenericParamNode> lifetime = parse_generic_param_tokens(at_span("'__ctx"), kSpan);
   ASSERT_TRUE(lifetime.ok());
   EXPECT_EQ(lifetime->kind, GenericParamNode::Kind::Lifetime);
   EXPECT_EQ(lifetime->name.text, "__ctx");
   EXPECT_TRUE(all_tokens_at(*lifetime, kSpan));
 
-  Parsed<GenericParamNode> decoder = parse_template_generic_param(
-      "__D: ::orvek_type_ir::codec::TyDecoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>", kSpan);
+  Parsed<GenericParamNode> decoder = parse_generic_param_tokens(
+      at_span("__D: ::orvek_type_ir::codec::TyDecoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>"),
+      kSpan);
   ASSERT_TRUE(decoder.ok());
   EXPECT_EQ(decoder->kind, GenericParamNode::Kind::Type);
   ASSERT_EQ(decoder->type_bounds.size(), 1u);
@@ -39,42 +47,16 @@ TEST(Template, GenericParams) {
   EXPECT_EQ(first_close.punct()->join, PunctJoin::Joint);
 }
 
-TEST(Template, OtherNodeKinds) {
+TEST(Template, WherePredicates) {
   Parsed<WherePredicateNode> predicate =
-      parse_template_where_predicate("__CTX: crate::HashStableContext", kSpan);
+      parse_where_predicate_tokens(at_span("__CTX: crate::HashStableContext"), kSpan);
   ASSERT_TRUE(predicate.ok());
   EXPECT_EQ(text_of(*predicate), "__CTX : crate :: HashStableContext");
   EXPECT_TRUE(all_tokens_at(*predicate, kSpan));
 
-  Parsed<TypeNode> type = parse_template_type("DecodeContext<'__a, 'tcx>", kSpan);
-  ASSERT_TRUE(type.ok());
-  EXPECT_EQ(dump_type(*type), "path(DecodeContext<'__a, 'tcx>)");
-
-  Parsed<PathNode> path = parse_template_path("_subdiag::label", kSpan);
-  ASSERT_TRUE(path.ok());
-  EXPECT_EQ(path_text(*path), "_subdiag::label");
-
-  Parsed<LifetimeNode> lifetime = parse_template_lifetime("'tcx", kSpan);
-  ASSERT_TRUE(lifetime.ok());
-  EXPECT_EQ(lifetime->name.text, "tcx");
-
-  Parsed<GenericArgsNode> args = parse_template_generic_args("<'a, T, 3>", kSpan);
-  ASSERT_TRUE(args.ok());
-  EXPECT_EQ(testing::dump_args(*args), "<'a, path(T), const 3>");
-
-  Parsed<GenericArgNode> arg = parse_template_generic_arg("Item = T", kSpan);
-  ASSERT_TRUE(arg.ok());
-  EXPECT_EQ(arg->kind, GenericArgNode::Kind::Binding);
-}
-
-TEST(Template, FailuresAreReported) {
-  Parsed<TypeNode> leftover = parse_template_type("u8 u8", kSpan);
+  Parsed<WherePredicateNode> leftover = parse_where_predicate_tokens(at_span("T: Copy u8"), kSpan);
   ASSERT_FALSE(leftover.ok());
   EXPECT_EQ(leftover.error().messages()[0].text, "unexpected token");
-
-  Parsed<PathNode> unlexable = parse_template_path("a\"", kSpan);
-  ASSERT_FALSE(unlexable.ok());
-  EXPECT_EQ(unlexable.error().messages()[0].start, kSpan);
 }
 
 TEST(Template, AttributeTokens) {
