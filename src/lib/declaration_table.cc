@@ -4,12 +4,18 @@
 #include <iterator>
 
 #include "platform/host/abi_call.h"
+#include "src/diagnostics/diagnostic.h"
+#include "src/diagnostics/subdiagnostic.h"
+#include "src/hash_stable/hash_stable.h"
 #include "src/lib/entries.h"
+#include "src/lift/lift.h"
+#include "src/query/query.h"
+#include "src/serialize/serialize.h"
+#include "src/type_foldable/type_foldable.h"
+#include "src/type_visitable/type_visitable.h"
 
 namespace orvek {
 namespace {
-
-using namespace detail;
 
 constexpr const char* kStableHasher[] = {"stable_hasher"};
 constexpr const char* kTypeFoldable[] = {"type_foldable"};
@@ -61,24 +67,24 @@ constexpr OrvekMacroDeclaration derive(const char* name, const char* const (&att
 }
 
 constexpr OrvekMacroDeclaration kDeclarations[] = {
-    function_like<orvek_queries_generator>("orvek_queries"),
+    function_like<generate_query_macros>("orvek_queries"),
     function_like<symbols_entry>("symbols"),
-    function_like<newtype_index_generator>("newtype_index"),
-    function_like<fluent_messages_generator>("fluent_messages"),
-    derive<hash_stable_generator>("HashStable", kStableHasher),
-    derive<hash_stable_generic_generator>("HashStable_Generic", kStableHasher),
-    derive<decodable_generator>("Decodable"),
-    derive<encodable_generator>("Encodable"),
-    derive<ty_decodable_generator>("TyDecodable"),
-    derive<ty_encodable_generator>("TyEncodable"),
-    derive<metadata_decodable_generator>("MetadataDecodable"),
-    derive<metadata_encodable_generator>("MetadataEncodable"),
-    derive<type_foldable_generator>("TypeFoldable", kTypeFoldable),
-    derive<type_visitable_generator>("TypeVisitable", kTypeVisitable),
-    derive<lift_generator>("Lift", kLift),
-    derive<session_diagnostic_generator>("SessionDiagnostic", kDiagnostic),
-    derive<lint_diagnostic_generator>("LintDiagnostic", kDiagnostic),
-    derive<session_subdiagnostic_generator>("SessionSubdiagnostic", kSubdiagnostic),
+    function_like<newtype_index_entry>("newtype_index"),
+    function_like<fluent_messages_entry>("fluent_messages"),
+    derive<generate_hash_stable_impl>("HashStable", kStableHasher),
+    derive<generate_hash_stable_generic_impl>("HashStable_Generic", kStableHasher),
+    derive<generate_decodable_impl>("Decodable"),
+    derive<generate_encodable_impl>("Encodable"),
+    derive<generate_ty_decodable_impl>("TyDecodable"),
+    derive<generate_ty_encodable_impl>("TyEncodable"),
+    derive<generate_metadata_decodable_impl>("MetadataDecodable"),
+    derive<generate_metadata_encodable_impl>("MetadataEncodable"),
+    derive<generate_type_foldable_impl>("TypeFoldable", kTypeFoldable),
+    derive<generate_type_visitable_impl>("TypeVisitable", kTypeVisitable),
+    derive<generate_lift_impl>("Lift", kLift),
+    derive<generate_session_diagnostic_impl>("SessionDiagnostic", kDiagnostic),
+    derive<generate_lint_diagnostic_impl>("LintDiagnostic", kDiagnostic),
+    derive<generate_session_subdiagnostic_impl>("SessionSubdiagnostic", kSubdiagnostic),
 };
 static_assert(std::size(kDeclarations) == 18);
 
