@@ -53,16 +53,21 @@ bool is_attribute(const TokenSeq& tokens, std::size_t i) {
   return is_punct(tokens, i, '#') && is_group(tokens, i + 1, GroupDelimiter::Bracket);
 }
 
-// A path `::? a :: b :: c` from tokens[begin] to tokens[end]: the index of its last identifier.
-std::optional<std::size_t> path_name(const TokenSeq& tokens, std::size_t begin, std::size_t end) {
-  std::size_t i = begin;
+// The index of the last identifier of the path `::? a :: b :: c` that starts at tokens[i].
+std::optional<std::size_t> path_last_ident(const TokenSeq& tokens, std::size_t i) {
   if (is_path_separator(tokens, i)) i += 2;
-  while (i < end && tokens[i].ident() != nullptr) {
-    if (i + 1 == end) return i;
-    if (!is_path_separator(tokens, i + 1)) return std::nullopt;
+  if (i >= tokens.size() || tokens[i].ident() == nullptr) return std::nullopt;
+  while (is_path_separator(tokens, i + 1) && i + 3 < tokens.size() &&
+         tokens[i + 3].ident() != nullptr) {
     i += 3;
   }
-  return std::nullopt;
+  return i;
+}
+
+// `struct`, `enum` or `union` at tokens[i].
+bool is_item_keyword(const TokenSeq& tokens, std::size_t i) {
+  return is_keyword(tokens, i, "struct") || is_keyword(tokens, i, "enum") ||
+         is_keyword(tokens, i, "union");
 }
 
 // One entry of a derive list: tokens [begin, end) of the list; the library's declaration when
@@ -113,9 +118,8 @@ ItemScan scan_item(const TokenSeq& tokens, std::size_t i) {
     if (is_group(tokens, i, GroupDelimiter::Parenthesis)) ++i;
   }
   scan.head_end = i;
-  const bool keyword = is_keyword(tokens, i, "struct") || is_keyword(tokens, i, "enum") ||
-                       is_keyword(tokens, i, "union");
-  if (!keyword || i + 1 >= tokens.size() || tokens[i + 1].ident() == nullptr) return scan;
+  if (!is_item_keyword(tokens, i) || i + 1 >= tokens.size() || tokens[i + 1].ident() == nullptr)
+    return scan;
   int angle = 0;
   for (std::size_t j = i + 2; j < tokens.size(); ++j) {
     if (is_punct(tokens, j, '<')) {
@@ -149,9 +153,7 @@ TokenSeq Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth) {
     for (; i < end; ++i) out.push_back(tokens[i]);
   };
   while (i < tokens.size()) {
-    if (is_attribute(tokens, i) || is_keyword(tokens, i, "pub") ||
-        is_keyword(tokens, i, "struct") || is_keyword(tokens, i, "enum") ||
-        is_keyword(tokens, i, "union")) {
+    if (is_attribute(tokens, i) || is_keyword(tokens, i, "pub") || is_item_keyword(tokens, i)) {
       const ItemScan scan = scan_item(tokens, i);
       if (scan.end && expand_derive_item(tokens, scan, depth, out)) {
         i = *scan.end + 1;
@@ -207,7 +209,9 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
       std::size_t end = begin;
       while (end < list.size() && !is_punct(list, end, ',')) ++end;
       DeriveEntry entry{begin, end, nullptr};
-      if (const std::optional<std::size_t> name = path_name(list, begin, end)) {
+      // An entry names a derive when it is one path, its last identifier the entry's last token.
+      if (const std::optional<std::size_t> name = path_last_ident(list, begin);
+          name && *name + 1 == end) {
         entry.library = library_macro(list[*name].ident()->text, ORVEK_MACRO_DERIVE);
       }
       any_library = any_library || entry.library != nullptr;
@@ -241,8 +245,7 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
     for (const DeriveEntry& entry : attribute.entries) {
       if (entry.library == nullptr) continue;
       const SourceSpan call_site = join_spans(list[entry.begin].span(), list[entry.end - 1].span());
-      const TokenSeq output = call_macro(*entry.library, call_site, item, depth);
-      out.insert(out.end(), output.begin(), output.end());
+      concat_token_streams(out, call_macro(*entry.library, call_site, item, depth));
     }
   }
   return true;
@@ -250,15 +253,11 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
 
 bool Expander::expand_invocation(const TokenSeq& tokens, std::size_t& i, std::uint32_t depth,
                                  TokenSeq& out) {
-  // `path ! group`: find where the path ends.
-  std::size_t bang = i;
-  if (is_path_separator(tokens, bang)) bang += 2;
-  while (bang < tokens.size() && tokens[bang].ident() != nullptr &&
-         is_path_separator(tokens, bang + 1)) {
-    bang += 3;
-  }
-  if (bang >= tokens.size() || tokens[bang].ident() == nullptr) return false;
-  const std::size_t name = bang++;
+  // `path ! group`
+  const std::optional<std::size_t> last = path_last_ident(tokens, i);
+  if (!last) return false;
+  const std::size_t name = *last;
+  std::size_t bang = name + 1;
   if (!is_punct(tokens, bang, '!') || !is_any_group(tokens, bang + 1)) return false;
   const OrvekMacroDeclaration* declaration =
       library_macro(tokens[name].ident()->text, ORVEK_MACRO_FUNCTION_LIKE);
@@ -272,8 +271,7 @@ bool Expander::expand_invocation(const TokenSeq& tokens, std::size_t& i, std::ui
                              (i >= 2 && is_attribute(tokens, i - 2));
   i = bang + 2;
   if (item_position && group.delimiter != GroupDelimiter::Brace && is_punct(tokens, i, ';')) ++i;
-  const TokenSeq output = call_macro(*declaration, call_site, group.tokens(), depth);
-  out.insert(out.end(), output.begin(), output.end());
+  concat_token_streams(out, call_macro(*declaration, call_site, group.tokens(), depth));
   return true;
 }
 
@@ -281,11 +279,10 @@ TokenSeq Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSp
                               const TokenSeq& input, std::uint32_t depth) {
   ++calls_;
   if (depth >= kMaxDepth) {
-    printer_.print(
-        {DiagnosticLevel::Error,
-         "recursion limit reached while expanding `" + std::string(declaration.name) + "`",
-         {call_site},
-         {}});
+    printer_.print(new_spanned_diagnostic(
+        DiagnosticLevel::Error,
+        "recursion limit reached while expanding `" + std::string(declaration.name) + "`",
+        call_site));
     return {};
   }
   SourceMapCall call(map_, call_site);
@@ -298,16 +295,16 @@ TokenSeq Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSp
     }
   }
   if (result.failed) {
-    printer_.print({DiagnosticLevel::Error,
-                    "proc macro panicked",
-                    {call_site},
-                    {{DiagnosticLevel::Help, "message: " + result.failure_message, {}, {}}}});
+    CompilerDiagnostic panicked =
+        new_spanned_diagnostic(DiagnosticLevel::Error, "proc macro panicked", call_site);
+    diagnostic_add_help(panicked, "message: " + result.failure_message);
+    printer_.print(panicked);
     return {};
   }
   const TokenSeq output = from_compiler_stream(std::move(result.output));
   for (const CompileErrorInvocation& error : find_compile_errors(output)) {
-    printer_.print(
-        {DiagnosticLevel::Error, error.message, {join_spans(error.start, error.end)}, {}});
+    printer_.print(new_spanned_diagnostic(DiagnosticLevel::Error, error.message,
+                                          join_spans(error.start, error.end)));
   }
   return expand_seq(output, depth + 1);
 }

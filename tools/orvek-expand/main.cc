@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   expand::DiagnosticPrinter printer(map, stderr);
   const LexResult lexed = lex_file(map, file);
   for (const LexError& error : lexed.errors) {
-    printer.print({DiagnosticLevel::Error, error.message, {error.span}, {}});
+    printer.print(new_spanned_diagnostic(DiagnosticLevel::Error, error.message, error.span));
   }
   if (!lexed.ok()) return 1;
 
