@@ -6,34 +6,16 @@
 namespace orvek::detail {
 namespace {
 
-bool is_ascii_ident_char(char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-         ch == '_';
-}
-
 // Every character that cannot continue an identifier becomes `_`; no `_` follows another.
 std::string identifier_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  auto push_underscore = [&out] {
-    if (out.empty() || out.back() != '_') out.push_back('_');
-  };
   for (std::size_t pos = 0; pos < text.size();) {
-    const char ch = text[pos];
-    if (static_cast<unsigned char>(ch) < 0x80) {
-      if (ch == '_' || !is_ascii_ident_char(ch)) {
-        push_underscore();
-      } else {
-        out.push_back(ch);
-      }
-      ++pos;
-      continue;
-    }
     const DecodedChar decoded = decode_utf8(text, pos);
-    if (decoded.valid && is_xid_continue(decoded.ch)) {
+    if (decoded.valid && decoded.ch != '_' && is_xid_continue(decoded.ch)) {
       out.append(text.substr(pos, decoded.length));
-    } else {
-      push_underscore();
+    } else if (out.empty() || out.back() != '_') {
+      out.push_back('_');
     }
     pos += decoded.length;
   }
