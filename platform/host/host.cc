@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "platform/tokens/unicode.h"
+
 namespace orvek {
 
 std::string_view diagnostic_level_name(DiagnosticLevel level) {
@@ -53,6 +55,7 @@ IdentToken MacroCall::new_ident(TokenText text) const {
 }
 
 IdentToken MacroCall::new_ident(TokenText text, SourceSpan span) const {
+  if (!is_identifier_text(text)) abort_macro("`" + text + "` is not a valid identifier");
   return IdentToken{std::move(text), false, span};
 }
 

@@ -62,7 +62,8 @@ class MacroCall {
   // Writes `text` to the compiler's standard error stream (the process's own by default).
   virtual void print_to_stderr(std::string_view text);
 
-  // An identifier token with the given text and span (the call site when none is given).
+  // An identifier token with the given text and span (the call site when none is given). Text
+  // that is no identifier aborts the call with "`{text}` is not a valid identifier".
   [[nodiscard]] IdentToken new_ident(TokenText text) const;
   [[nodiscard]] IdentToken new_ident(TokenText text, SourceSpan span) const;
 };

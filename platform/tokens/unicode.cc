@@ -32,6 +32,17 @@ bool is_xid_continue(char32_t ch) {
   return in_table(detail::kXidContinue, detail::kXidContinueSize, ch);
 }
 
+bool is_identifier_text(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const DecodedChar decoded = decode_utf8(text, pos);
+    const bool fits =
+        pos == 0 ? decoded.ch == '_' || is_xid_start(decoded.ch) : is_xid_continue(decoded.ch);
+    if (!decoded.valid || !fits) return false;
+    pos += decoded.length;
+  }
+  return !text.empty();
+}
+
 bool is_grapheme_extend(char32_t ch) {
   if (ch < 0x300) return false;
   return in_table(detail::kGraphemeExtend, detail::kGraphemeExtendSize, ch);

@@ -12,6 +12,9 @@ namespace orvek {
 [[nodiscard]] bool is_xid_start(char32_t ch);
 // XID_Continue: may follow the first character of an identifier.
 [[nodiscard]] bool is_xid_continue(char32_t ch);
+// True when `text` reads as one identifier: `_` or an XID_Start character, then XID_Continue
+// characters (reserved words included).
+[[nodiscard]] bool is_identifier_text(std::string_view text);
 // Grapheme_Extend: combines with the character before it.
 [[nodiscard]] bool is_grapheme_extend(char32_t ch);
 // Printable: not a control, format, surrogate, private-use, unassigned or separator

@@ -112,15 +112,6 @@ void emit_name_error(MacroCall& call, SourceSpan span, std::string message, std:
   call.emit_diagnostic(diagnostic);
 }
 
-// A message name whose rest after the prefix is empty or starts with a digit names no
-// constant; the call cannot go on.
-IdentToken constant_ident(MacroCall& call, std::string_view text, SourceSpan span) {
-  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) {
-    abort_macro("`" + std::string(text) + "` is not a valid identifier");
-  }
-  return call.new_ident(std::string(text), span);
-}
-
 void report_overrides(MacroCall& call, const std::vector<BundleError>& overrides,
                       SourceSpan literal_span, FluentCallState& state) {
   for (const BundleError& override : overrides) {
@@ -174,7 +165,8 @@ void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
                       "name `" + std::string(name) + "` does not start with the crate name",
                       "prepend `" + prefix + "` to the slug name: `" + prefix + snake + "`");
     }
-    writer.message(constants, constant_ident(call, constant_name, resource.name.span), name);
+    // A name that leaves no identifier (`typeck_`, `typeck_1st`) aborts the call here.
+    writer.message(constants, call.new_ident(constant_name, resource.name.span), name);
 
     for (const MessageAttr& attribute : message->attributes) {
       dashes_to_underscores(attribute.id, snake);

@@ -30,6 +30,15 @@ TEST(Unicode, Properties) {
   }
 }
 
+TEST(Unicode, IdentifierText) {
+  for (const char* text : {"a", "_", "_1", "\u00e9t\u00e9", "fn", "Self"}) {
+    EXPECT_TRUE(is_identifier_text(text)) << text;
+  }
+  for (const char* text : {"", "1st", "a-b", "a b", "\xC3", "\u00b7x"}) {
+    EXPECT_FALSE(is_identifier_text(text)) << text;
+  }
+}
+
 TEST(Unicode, DecodeUtf8) {
   const struct {
     std::string_view bytes;
