@@ -60,4 +60,9 @@ std::string literal_debug_text(const LiteralNode& literal) {
   return "Literal { kind: " + std::string(kind) + ", text: " + debug_string(text) + " }";
 }
 
+std::string debug_impl_debug_text(const DebugImplChoice& choice) {
+  if (choice.kind == DebugImplChoice::Kind::Custom) return "Custom";
+  return "Format(" + debug_string(choice.format) + ")";
+}
+
 }  // namespace orvek::detail

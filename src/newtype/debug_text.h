@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/syntax/nodes.h"
+#include "src/newtype/newtype_code.h"
 
 namespace orvek::detail {
 
@@ -14,5 +15,8 @@ namespace orvek::detail {
 
 // The literal's kind and its source text: `Literal { kind: integer, text: "0xFF" }`.
 [[nodiscard]] std::string literal_debug_text(const LiteralNode& literal);
+
+// `Custom`, or `Format("...")` with the string in its debug form.
+[[nodiscard]] std::string debug_impl_debug_text(const DebugImplChoice& choice);
 
 }  // namespace orvek::detail

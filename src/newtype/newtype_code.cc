@@ -1,10 +1,8 @@
 #include "src/newtype/newtype_code.h"
 
-#include <memory>
 #include <utility>
 
 #include "platform/quote/quote.h"
-#include "src/newtype/debug_text.h"
 
 namespace orvek::detail {
 namespace {
@@ -116,11 +114,6 @@ impl From<u32> for #Name { #[inline] fn from(value: u32) -> Self { Self::from_u3
 )~"};
 
 }  // namespace
-
-std::string debug_impl_debug_text(const DebugImplChoice& choice) {
-  if (choice.kind == DebugImplChoice::Kind::Custom) return "Custom";
-  return "Format(" + debug_string(choice.format) + ")";
-}
 
 void append_constant_item(NewtypeValues& values, const std::vector<AttributeNode>& const_attrs,
                           const IdentToken& constant, const ExprNode& value, SourceSpan call_site) {

@@ -16,9 +16,6 @@ struct DebugImplChoice {
   std::string format;  // Format: the unescaped value of the string literal
 };
 
-// `Custom`, or `Format("...")` with the string in its debug form.
-[[nodiscard]] std::string debug_impl_debug_text(const DebugImplChoice& choice);
-
 struct NewtypeValues {
   std::vector<AttributeNode> attrs;
   VisibilityNode vis;

@@ -1,6 +1,5 @@
 // The input grammar of `newtype_index`, read in one pass with the generation.
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -149,10 +148,9 @@ Parsed<TokenSeq> parse_and_generate_newtype(TokenReader& reader, SourceSpan call
 TokenSeq expand_newtype_index(MacroCall& call, TokenSeq input) {
   const SourceSpan call_site = call.call_site();
   Parsed<TokenSeq> expansion =
-      parse_whole_input<TokenSeq>(std::make_shared<const TokenSeq>(std::move(input)), call_site,
-                                  [call_site](TokenReader& reader) {
-                                    return detail::parse_and_generate_newtype(reader, call_site);
-                                  });
+      parse_whole_input<TokenSeq>(std::move(input), call_site, [call_site](TokenReader& reader) {
+        return detail::parse_and_generate_newtype(reader, call_site);
+      });
   if (!expansion) return syntax_error_to_tokens(expansion.error());
   return std::move(expansion).value();
 }
