@@ -102,11 +102,15 @@ class BodyScanner {
               start, end);
       return;
     }
-    if (is_c_kind(kind_) && ch == 0) {
-      problem("null characters in C string literals are not supported", start, end);
-      return;
-    }
+    if (rejects_nul(ch, start, end)) return;
     emit_char(ch);
+  }
+
+  // C strings cannot hold NUL, however it is written; reports it at `start`..`end`.
+  bool rejects_nul(char32_t value, std::uint32_t start, std::uint32_t end) {
+    if (value != 0 || !is_c_kind(kind_)) return false;
+    problem("null characters in C string literals are not supported", start, end);
+    return true;
   }
 
   std::string must_escape(char32_t ch) const {
@@ -143,9 +147,7 @@ class BodyScanner {
         emit_char('"');
         return true;
       case '0':
-        if (is_c_kind(kind_)) {
-          problem("null characters in C string literals are not supported", start, pos_);
-        }
+        rejects_nul(0, start, pos_);
         emit_char(0);
         return true;
       case 'x':
@@ -196,9 +198,7 @@ class BodyScanner {
       value = value * 16 + digit;
     }
     if (is_byte_kind(kind_) || is_c_kind(kind_)) {
-      if (value == 0 && is_c_kind(kind_)) {
-        problem("null characters in C string literals are not supported", start, pos_);
-      }
+      rejects_nul(static_cast<char32_t>(value), start, pos_);
       emit_byte(static_cast<unsigned>(value));
     } else if (value > 0x7F) {
       problem("out of range hex escape", start, pos_);
@@ -248,9 +248,7 @@ class BodyScanner {
       problem("unicode escape in byte string", start, pos_);
     } else if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
       problem("invalid unicode character escape", start, pos_);
-    } else if (value == 0 && is_c_kind(kind_)) {
-      problem("null characters in C string literals are not supported", start, pos_);
-    } else {
+    } else if (!rejects_nul(value, start, pos_)) {
       emit_char(value);
     }
   }
