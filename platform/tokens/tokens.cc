@@ -109,6 +109,34 @@ TokenNode make_group(GroupDelimiter delimiter, SharedTokenSeq inner, SourceSpan 
   return TokenNode{DelimitedGroup{delimiter, std::move(inner), open_span, close_span}};
 }
 
+void append_escaped_char(std::string& out, char32_t ch) {
+  switch (ch) {
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\0':
+      out += "\\0";
+      return;
+    default: {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(ch));
+      out += buf;
+    }
+  }
+}
+
 TokenNode make_string_literal(std::string_view value, SourceSpan span) {
   std::string text;
   text.reserve(value.size() + 2);
@@ -121,31 +149,7 @@ TokenNode make_string_literal(std::string_view value, SourceSpan span) {
     if (plain) continue;
     text.append(value.data() + run, i - run);
     run = i + 1;
-    switch (c) {
-      case '"':
-        text += "\\\"";
-        break;
-      case '\\':
-        text += "\\\\";
-        break;
-      case '\n':
-        text += "\\n";
-        break;
-      case '\r':
-        text += "\\r";
-        break;
-      case '\t':
-        text += "\\t";
-        break;
-      case '\0':
-        text += "\\0";
-        break;
-      default: {
-        char buf[12];
-        std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-        text += buf;
-      }
-    }
+    append_escaped_char(text, c);
   }
   text.append(value.data() + run, value.size() - run);
   text += '"';

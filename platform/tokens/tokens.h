@@ -129,6 +129,9 @@ static_assert(sizeof(TokenNode) <= 48, "tokens are copied in bulk: keep them sma
 // A string literal whose value is `value`, escaped as the compiler escapes a made string
 // literal (quotes, backslashes and control characters; other characters as they are).
 [[nodiscard]] TokenNode make_string_literal(std::string_view value, SourceSpan span);
+// Appends the escape that a string literal writes for `ch`: `\\`, `\"`, `\t`, `\r`, `\n`, `\0`,
+// or `\u{hex}` for any other character.
+void append_escaped_char(std::string& out, char32_t ch);
 // An integer literal with an optional suffix, such as `7u32`.
 [[nodiscard]] TokenNode make_integer_literal(std::uint64_t value, std::string_view suffix,
                                              SourceSpan span);

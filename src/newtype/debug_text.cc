@@ -1,7 +1,5 @@
 #include "src/newtype/debug_text.h"
 
-#include <cstdio>
-
 #include "platform/tokens/unicode.h"
 
 namespace orvek::detail {
@@ -12,35 +10,13 @@ std::string debug_string(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const DecodedChar decoded = decode_utf8(text, pos);
     const char32_t ch = decoded.valid ? decoded.ch : U'\uFFFD';
-    switch (ch) {
-      case U'\\':
-        out += "\\\\";
-        break;
-      case U'"':
-        out += "\\\"";
-        break;
-      case U'\t':
-        out += "\\t";
-        break;
-      case U'\r':
-        out += "\\r";
-        break;
-      case U'\n':
-        out += "\\n";
-        break;
-      case U'\0':
-        out += "\\0";
-        break;
-      default:
-        if (!is_printable(ch) || is_grapheme_extend(ch)) {
-          char escaped[16];
-          std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(ch));
-          out += escaped;
-        } else if (decoded.valid) {
-          out.append(text, pos, decoded.length);
-        } else {
-          append_utf8(out, ch);
-        }
+    // Control characters are not printable, so `\t`, `\r`, `\n` and `\0` are among these.
+    if (ch == U'\\' || ch == U'"' || !is_printable(ch) || is_grapheme_extend(ch)) {
+      append_escaped_char(out, ch);
+    } else if (decoded.valid) {
+      out.append(text, pos, decoded.length);
+    } else {
+      append_utf8(out, ch);
     }
     pos += decoded.length;
   }
