@@ -2,7 +2,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/syntax/detail_expr.h"
 #include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"

@@ -62,12 +62,6 @@ struct StmtExpr {
 // Consumes the operator `op` (its spelling, one punctuation token per character).
 void skip_op(TokenReader& reader, ExprOp op);
 
-// Fails with "unexpected token" at a token left in `reader`.
-[[nodiscard]] ParseStatus expect_end(const TokenReader& reader);
-
-// Consumes the keyword `word` if it comes next; whether it did.
-bool take_keyword(TokenReader& reader, std::string_view word);
-
 // Consumes an integer literal, a tuple index such as the `0` of `S { 0: x }`, into `member`;
 // false (nothing consumed) for any other token.
 [[nodiscard]] bool take_tuple_index(TokenReader& reader, MemberToken& member);

@@ -27,10 +27,6 @@ class SyntaxError {
   }
 
   [[nodiscard]] const std::vector<SyntaxMessage>& messages() const { return messages_; }
-  // Appends the messages of `other` after this error's own.
-  void combine(const SyntaxError& other) {
-    messages_.insert(messages_.end(), other.messages_.begin(), other.messages_.end());
-  }
 
  private:
   std::vector<SyntaxMessage> messages_;

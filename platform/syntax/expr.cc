@@ -170,16 +170,14 @@ bool can_begin_expr(const TokenReader& reader, detail::ExprContext context) {
   }
 }
 
-bool peek_macro_bang(const TokenReader& reader) {
-  return reader.peek_punct("!") && !reader.peek_punct("!=") &&
-         (reader.peek_group(GroupDelimiter::Parenthesis, 1) ||
-          reader.peek_group(GroupDelimiter::Bracket, 1) ||
-          reader.peek_group(GroupDelimiter::Brace, 1));
-}
-
-// A single `:` (not `::`).
-bool peek_colon(const TokenReader& reader) {
-  return reader.peek_punct(":") && !reader.peek_punct("::");
+// The prefix operator `-`, `!`, `*` or `&` that comes next (`&` as ExprOp::Ref, whatever
+// qualifiers follow it), or ExprOp::None.
+ExprOp peek_prefix_op(const TokenReader& reader) {
+  return reader.peek_punct("-")   ? ExprOp::Neg
+         : reader.peek_punct("!") ? ExprOp::Not
+         : reader.peek_punct("*") ? ExprOp::Deref
+         : reader.peek_punct("&") ? ExprOp::Ref
+                                  : ExprOp::None;
 }
 
 // A single `.` (not `..`).
@@ -360,11 +358,7 @@ class ExprParser {
                         std::vector<AttributeNode> attrs) {
     detail::NestingGuard guard;
     if (guard.too_deep()) return guard.error(r_);
-    const ExprOp op = r_.peek_punct("-")   ? ExprOp::Neg
-                      : r_.peek_punct("!") ? ExprOp::Not
-                      : r_.peek_punct("*") ? ExprOp::Deref
-                      : r_.peek_punct("&") ? ExprOp::Ref
-                                           : ExprOp::None;
+    const ExprOp op = peek_prefix_op(r_);
     if (op == ExprOp::None) {
       const std::uint32_t chain_start = r_.position();
       ORVEK_TRY(ExprBox node, primary(context, chain_start));
@@ -566,14 +560,9 @@ class ExprParser {
   Parsed<ExprBox> path_form(detail::ExprContext context) {
     const std::uint32_t start = r_.position();
     ORVEK_TRY(ExprBox node, detail::parse_path_expr(r_));
-    if (!node->qself && peek_macro_bang(r_)) {
-      r_.next();
-      MacroCallNode call;
-      call.path = std::move(*node->path);
-      call.group = *r_.next()->group();
-      call.tokens = r_.slice_from(start);
+    if (!node->qself && detail::peek_macro_bang(r_)) {
       ExprBox macro = make_expr(Kind::Macro);
-      macro->macro = std::move(call);
+      macro->macro = detail::take_macro_call(r_, start, std::move(*node->path));
       return macro;
     }
     if (!context.no_struct && r_.peek_group(GroupDelimiter::Brace)) {
@@ -601,7 +590,7 @@ class ExprParser {
     if (!detail::take_tuple_index(inner, field.member)) {
       ORVEK_TRY(IdentToken name, inner.parse_ident());
       field.member = name;
-      if (!peek_colon(inner)) {
+      if (!detail::peek_single_colon(inner)) {
         field.shorthand = true;
         field.value = shorthand_value(inner, member_start, std::move(name));
         return Unit{};
@@ -694,7 +683,7 @@ class ExprParser {
   // `'label: loop`, `while`, `for` or a block.
   Parsed<ExprBox> labeled() {
     ORVEK_TRY(LifetimeNode label, parse_lifetime(r_));
-    if (!peek_colon(r_)) {
+    if (!detail::peek_single_colon(r_)) {
       return SyntaxError("expected expression", join_spans(label.apostrophe, label.name.span));
     }
     r_.next();
@@ -852,7 +841,7 @@ class ExprParser {
     ORVEK_TRY(param.attrs, parse_outer_attributes(r_));
     ORVEK_TRY(PatternBox pattern, detail::parse_pattern_in(r_, false));
     param.pattern = std::move(*pattern);
-    if (peek_colon(r_)) {
+    if (detail::peek_single_colon(r_)) {
       r_.next();
       ORVEK_TRY(TypeNode type, parse_type(r_));
       param.type = std::make_shared<const TypeNode>(std::move(type));
@@ -994,11 +983,6 @@ Parsed<ExprNode> parse_expr(TokenReader& reader) {
   return std::move(*node);
 }
 
-Parsed<ExprNode> parse_expr_no_struct(TokenReader& reader) {
-  ORVEK_TRY(ExprBox node, ExprParser(reader).expr({true, false}));
-  return std::move(*node);
-}
-
 namespace detail {
 
 Parsed<ExprBox> parse_expr_in(TokenReader& reader, ExprContext context) {
@@ -1010,8 +994,8 @@ Parsed<StmtExpr> parse_stmt_expr(TokenReader& reader, std::uint32_t start,
   NestingGuard guard;
   if (guard.too_deep()) return guard.error(reader);
   ExprParser parser(reader);
-  const bool prefix = reader.peek_punct("-") || reader.peek_punct("!") || reader.peek_punct("*") ||
-                      reader.peek_punct("&") || peek_range_limits(reader) != ExprOp::None;
+  const bool prefix =
+      peek_prefix_op(reader) != ExprOp::None || peek_range_limits(reader) != ExprOp::None;
   if (prefix) {
     ORVEK_TRY(ExprBox expr, parser.assoc_after_attrs({}, Prec::Assign, start, std::move(attrs)));
     return StmtExpr{std::move(expr), false};
@@ -1036,7 +1020,6 @@ Parsed<ExprBox> parse_path_expr(TokenReader& reader) {
   ExprBox node = make_expr(Kind::Path);
   if (reader.peek_punct("<")) {
     ORVEK_TRY(TypeNode qualified, parse_qualified_path(reader, PathStyle::Expression));
-    if (!qualified.path) return SyntaxError("expected identifier", reader.span());
     node->qself = std::move(qualified.qself);
     node->qself_position = qualified.qself_position;
     node->path = std::move(qualified.path);
@@ -1081,17 +1064,6 @@ ExprOp peek_range_limits(const TokenReader& reader, std::size_t n) {
 
 void skip_op(TokenReader& reader, ExprOp op) {
   for (std::size_t i = 0; i < expr_op_spelling(op).size(); ++i) reader.next();
-}
-
-ParseStatus expect_end(const TokenReader& reader) {
-  if (!reader.is_empty()) return SyntaxError("unexpected token", reader.span());
-  return Unit{};
-}
-
-bool take_keyword(TokenReader& reader, std::string_view word) {
-  if (!reader.peek_keyword(word)) return false;
-  reader.next();
-  return true;
 }
 
 bool take_tuple_index(TokenReader& reader, MemberToken& member) {

@@ -1,5 +1,4 @@
 // Generic parameters, `for<...>` binders and where clauses.
-#include <memory>
 #include <utility>
 
 #include "platform/syntax/internal.h"
@@ -60,15 +59,14 @@ Parsed<GenericParamNode> parse_generic_param(TokenReader& reader) {
       reader.next();
       has_bounds = true;
       bounds_start = reader.position();
-      ORVEK_TRY(param.lifetime_bounds, detail::parse_lifetime_bounds(reader));
+      ORVEK_TRY([[maybe_unused]] auto lifetime_bounds, detail::parse_lifetime_bounds(reader));
     }
   } else if (reader.peek_keyword("const")) {
     param.kind = GenericParamNode::Kind::Const;
     reader.next();
     ORVEK_TRY(param.name, reader.parse_ident());
     ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
-    ORVEK_TRY(TypeNode type, parse_type(reader));
-    param.const_type = std::make_shared<const TypeNode>(std::move(type));
+    ORVEK_TRY([[maybe_unused]] TypeNode type, parse_type(reader));
   } else {
     param.kind = GenericParamNode::Kind::Type;
     ORVEK_TRY(param.name, reader.parse_ident());

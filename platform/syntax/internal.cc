@@ -1,6 +1,7 @@
 #include "platform/syntax/internal.h"
 
 #include <string>
+#include <utility>
 
 namespace orvek::detail {
 
@@ -37,6 +38,33 @@ bool peek_single_colon(const TokenReader& reader, std::size_t n) {
 
 bool peek_single_eq(const TokenReader& reader, std::size_t n) {
   return reader.peek_punct("=", n) && !reader.peek_punct("==", n) && !reader.peek_punct("=>", n);
+}
+
+bool take_keyword(TokenReader& reader, std::string_view word) {
+  if (!reader.peek_keyword(word)) return false;
+  reader.next();
+  return true;
+}
+
+ParseStatus expect_end(const TokenReader& reader) {
+  if (!reader.is_empty()) return SyntaxError("unexpected token", reader.span());
+  return Unit{};
+}
+
+bool peek_macro_bang(const TokenReader& reader) {
+  return reader.peek_punct("!") && !reader.peek_punct("!=") &&
+         (reader.peek_group(GroupDelimiter::Parenthesis, 1) ||
+          reader.peek_group(GroupDelimiter::Bracket, 1) ||
+          reader.peek_group(GroupDelimiter::Brace, 1));
+}
+
+MacroCallNode take_macro_call(TokenReader& reader, std::uint32_t start, PathNode path) {
+  reader.next();  // `!`
+  MacroCallNode call;
+  call.path = std::move(path);
+  call.group = *reader.next()->group();
+  call.tokens = reader.slice_from(start);
+  return call;
 }
 
 std::size_t skip_angle_brackets(const TokenReader& reader, std::size_t n) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,10 @@ namespace orvek::detail {
 [[nodiscard]] bool peek_single_colon(const TokenReader& reader, std::size_t n = 0);
 // `=` that is not the start of `==` or `=>`.
 [[nodiscard]] bool peek_single_eq(const TokenReader& reader, std::size_t n = 0);
+// Consumes the keyword `word` if it comes next; whether it did.
+bool take_keyword(TokenReader& reader, std::string_view word);
+// Fails with "unexpected token" at a token left in `reader`.
+[[nodiscard]] ParseStatus expect_end(const TokenReader& reader);
 // The index just past the `>` that closes the `<` at `n` places ahead, or 0 when the reader
 // ends first. Scans tokens without parsing them (`->` closes nothing).
 [[nodiscard]] std::size_t skip_angle_brackets(const TokenReader& reader, std::size_t n);
@@ -51,9 +56,19 @@ template <class T>
 // Reads `segment (:: segment)*` into `path`, after any segments it has.
 [[nodiscard]] ParseStatus parse_path_segments(TokenReader& reader, PathStyle style, PathNode& path);
 
+// `!` and then a parenthesis, bracket or brace group: after a path, a macro call.
+[[nodiscard]] bool peek_macro_bang(const TokenReader& reader);
+// The macro call made by `path` (read from `start`) and the `!` and group that follow it,
+// which this consumes; the caller has checked that they are there.
+[[nodiscard]] MacroCallNode take_macro_call(TokenReader& reader, std::uint32_t start,
+                                            PathNode path);
+
 // A type read into `node`, which the caller may have placed where it belongs (saving a move);
 // with `allow_plus` false no bare `+` bound list follows it.
 [[nodiscard]] ParseStatus parse_type_into(TokenReader& reader, bool allow_plus, TypeNode& node);
+// Types separated by commas to the end of `inner`, appended to `out`; true when a comma ends
+// the list.
+[[nodiscard]] Parsed<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out);
 
 // Zero or more bounds joined by `+` (a trailing `+` allowed); one at most when `allow_plus`
 // is false.

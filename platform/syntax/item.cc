@@ -9,6 +9,21 @@ namespace orvek {
 
 namespace {
 
+// One field: its attributes, visibility, `name :` when `named`, and type.
+Parsed<FieldNode> parse_field(TokenReader& reader, bool named) {
+  const std::uint32_t start = reader.position();
+  FieldNode field;
+  ORVEK_TRY(field.attrs, parse_outer_attributes(reader));
+  ORVEK_TRY(field.vis, parse_visibility(reader));
+  if (named) {
+    ORVEK_TRY(field.name, reader.parse_ident());
+    ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
+  }
+  ORVEK_TRY([[maybe_unused]] Unit type, detail::parse_type_into(reader, true, field.type));
+  field.tokens = reader.slice_from(start);
+  return field;
+}
+
 // `{ name: T, ... }` or `( T, ... )`.
 Parsed<FieldsNode> parse_fields(TokenReader& reader, FieldsForm form) {
   const std::uint32_t start = reader.position();
@@ -17,9 +32,9 @@ Parsed<FieldsNode> parse_fields(TokenReader& reader, FieldsForm form) {
   const bool named = form == FieldsForm::Named;
   ORVEK_TRY(TokenReader inner,
             reader.parse_group(named ? GroupDelimiter::Brace : GroupDelimiter::Parenthesis));
-  ORVEK_TRY(
-      SeparatedList<FieldNode> list,
-      parse_separated_list<FieldNode>(inner, ",", named ? parse_named_field : parse_unnamed_field));
+  ORVEK_TRY(SeparatedList<FieldNode> list,
+            parse_separated_list<FieldNode>(
+                inner, ",", [named](TokenReader& in) { return parse_field(in, named); }));
   fields.fields = std::move(list.items);
   fields.tokens = reader.slice_from(start);
   return fields;
@@ -132,28 +147,6 @@ Parsed<DeriveTargetItem> parse_derive_item(TokenReader& reader) {
 Parsed<DeriveTargetItem> parse_derive_target(TokenSeq input, SourceSpan call_site) {
   return parse_whole_input<DeriveTargetItem>(std::make_shared<const TokenSeq>(std::move(input)),
                                              call_site, parse_derive_item);
-}
-
-Parsed<FieldNode> parse_named_field(TokenReader& reader) {
-  const std::uint32_t start = reader.position();
-  FieldNode field;
-  ORVEK_TRY(field.attrs, parse_outer_attributes(reader));
-  ORVEK_TRY(field.vis, parse_visibility(reader));
-  ORVEK_TRY(field.name, reader.parse_ident());
-  ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
-  ORVEK_TRY([[maybe_unused]] Unit type, detail::parse_type_into(reader, true, field.type));
-  field.tokens = reader.slice_from(start);
-  return field;
-}
-
-Parsed<FieldNode> parse_unnamed_field(TokenReader& reader) {
-  const std::uint32_t start = reader.position();
-  FieldNode field;
-  ORVEK_TRY(field.attrs, parse_outer_attributes(reader));
-  ORVEK_TRY(field.vis, parse_visibility(reader));
-  ORVEK_TRY([[maybe_unused]] Unit type, detail::parse_type_into(reader, true, field.type));
-  field.tokens = reader.slice_from(start);
-  return field;
 }
 
 }  // namespace orvek

@@ -2,24 +2,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/syntax/internal.h"
 #include "platform/syntax/syntax.h"
 #include "platform/tokens/literal_value.h"
 
 namespace orvek {
-
-namespace {
-
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 Parsed<LiteralNode> parse_literal(TokenReader& reader) {
   const TokenNode* token = reader.peek();
@@ -68,41 +56,6 @@ bool literal_string_value(const LiteralToken& token, std::string& value) {
   std::optional<std::string> decoded = literal_value(token);
   if (!decoded) return false;
   value = std::move(*decoded);
-  return true;
-}
-
-bool literal_integer_value(const LiteralToken& token, std::uint64_t& value) {
-  if (token.kind != LiteralKind::Integer) return false;
-  std::string_view digits = std::string_view(token.text).substr(0, token.suffix_start);
-  unsigned base = 10;
-  if (digits.size() > 2 && digits[0] == '0') {
-    switch (digits[1]) {
-      case 'x':
-        base = 16;
-        break;
-      case 'o':
-        base = 8;
-        break;
-      case 'b':
-        base = 2;
-        break;
-      default:
-        break;
-    }
-    if (base != 10) digits.remove_prefix(2);
-  }
-  std::uint64_t result = 0;
-  bool any = false;
-  for (char c : digits) {
-    if (c == '_') continue;
-    const int d = digit_value(c);
-    if (d < 0 || static_cast<unsigned>(d) >= base) return false;
-    if (result > (UINT64_MAX - static_cast<unsigned>(d)) / base) return false;
-    result = result * base + static_cast<unsigned>(d);
-    any = true;
-  }
-  if (!any) return false;
-  value = result;
   return true;
 }
 

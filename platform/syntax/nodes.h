@@ -26,7 +26,6 @@ struct LiteralNode {
   std::variant<LiteralToken, IdentToken> token;  // IdentToken: `true` or `false`
 
   [[nodiscard]] const LiteralToken* literal() const { return std::get_if<LiteralToken>(&token); }
-  [[nodiscard]] bool is_bool() const { return token.index() == 1; }
 };
 
 // A string literal, plain or raw.
@@ -399,8 +398,6 @@ struct GenericParamNode {
                                                 // or `const N : T`
   TokenSlice bounds;                            // after the `:`, empty without one
   std::vector<TypeParamBoundNode> type_bounds;  // Type
-  std::vector<LifetimeNode> lifetime_bounds;    // Lifetime
-  std::shared_ptr<const TypeNode> const_type;   // Const
   TokenSlice default_value;                     // after the `=`, empty without one
 };
 

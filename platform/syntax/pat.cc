@@ -193,13 +193,10 @@ class PatternParser {
   // A path, then `!(...)` (a macro), `(...)` (a tuple struct) or `{...}` (a struct).
   Parsed<PatternBox> path_form(std::uint32_t start) {
     ORVEK_TRY(ExprBox path, detail::parse_path_expr(r_));
+    // Unlike an expression, a pattern takes an invisible group after `!` as well.
     if (!path->qself && r_.peek_punct("!") && r_.peek(1) && r_.peek(1)->group()) {
-      r_.next();
       PatternBox node = make_pattern(Kind::Macro);
-      node->macro.emplace();
-      node->macro->path = std::move(*path->path);
-      node->macro->group = *r_.next()->group();
-      node->macro->tokens = r_.slice_from(start);
+      node->macro = detail::take_macro_call(r_, start, std::move(*path->path));
       return finish(start, std::move(node));
     }
     PatternBox node = make_pattern(Kind::Path);
@@ -250,7 +247,7 @@ class PatternParser {
   static ParseStatus struct_field(TokenReader& inner, FieldPatternNode& field) {
     if (detail::take_tuple_index(inner, field.member)) {
       // `0: pattern`
-    } else if (inner.peek_punct(":", 1) && !inner.peek_punct("::", 1)) {
+    } else if (detail::peek_single_colon(inner, 1)) {
       ORVEK_TRY(IdentToken name, inner.parse_ident());
       field.member = std::move(name);
     } else {

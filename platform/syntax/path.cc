@@ -40,12 +40,7 @@ Parsed<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
   GenericArgsNode args;
   args.kind = GenericArgsNode::Kind::Parenthesized;
   ORVEK_TRY(TokenReader inputs, reader.parse_group(GroupDelimiter::Parenthesis));
-  while (!inputs.is_empty()) {
-    ORVEK_TRY([[maybe_unused]] Unit input,
-              parse_type_into(inputs, true, args.inputs.emplace_back()));
-    if (inputs.is_empty()) break;
-    ORVEK_TRY([[maybe_unused]] SourceSpan comma, inputs.parse_punct(","));
-  }
+  ORVEK_TRY([[maybe_unused]] bool trailing, parse_type_list(inputs, args.inputs));
   if (reader.peek_punct("->")) {
     ORVEK_TRY([[maybe_unused]] SourceSpan arrow, reader.parse_punct("->"));
     auto output = std::make_shared<TypeNode>();
@@ -230,8 +225,7 @@ Parsed<TypeNode> parse_qualified_path(TokenReader& reader, PathStyle style) {
   ORVEK_TRY([[maybe_unused]] Unit done, detail::parse_type_into(reader, true, *self_type));
   node.qself = std::move(self_type);
   PathNode path;
-  if (reader.peek_keyword("as")) {
-    reader.next();
+  if (detail::take_keyword(reader, "as")) {
     ORVEK_TRY(path, parse_path(reader, PathStyle::Type));
     node.qself_position = static_cast<std::uint32_t>(path.segments.size());
   }

@@ -129,12 +129,6 @@ Parsed<TokenReader> TokenReader::parse_group(GroupDelimiter delimiter,
   return TokenReader((*group)->stream, (*group)->close_span, log_);
 }
 
-TokenReader TokenReader::fork() const {
-  TokenReader copy(seq_, end_span_, std::make_shared<LeftoverLog>());
-  copy.pos_ = pos_;
-  return copy;
-}
-
 TokenSlice TokenReader::slice_from(std::uint32_t start) const {
   return {seq_, start, pos_};
 }

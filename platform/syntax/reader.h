@@ -33,7 +33,7 @@ struct TokenSlice {
 [[nodiscard]] TokenSlice whole_slice(SharedTokenSeq seq);
 
 // Where a reader records the first token left unread in a group whose reader was released.
-// Shared by a reader and the readers of the groups inside it; a fork gets its own.
+// Shared by a reader and the readers of the groups inside it.
 struct LeftoverLog {
   std::optional<SourceSpan> first;
 };
@@ -94,11 +94,6 @@ class TokenReader {
   // Like `parse_group`, also giving the group token itself.
   [[nodiscard]] Parsed<TokenReader> parse_group(GroupDelimiter delimiter,
                                                 const DelimitedGroup** group);
-
-  // A lookahead copy: reading it moves this reader not; it records leftovers nowhere.
-  [[nodiscard]] TokenReader fork() const;
-  // Moves this reader to where `fork` (made from it) stands.
-  void advance_to(const TokenReader& fork) { pos_ = fork.pos_; }
 
   // The position, and the tokens consumed since an earlier position.
   [[nodiscard]] std::uint32_t position() const { return pos_; }

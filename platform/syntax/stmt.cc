@@ -103,7 +103,7 @@ ParseStatus skip_item(TokenReader& reader) {
 ParseStatus let_rest(TokenReader& reader, StmtNode& stmt) {
   ORVEK_TRY(detail::PatternBox pattern, detail::parse_pattern_in(reader, true));
   stmt.pattern = std::move(*pattern);
-  if (reader.peek_punct(":") && !reader.peek_punct("::")) {
+  if (detail::peek_single_colon(reader)) {
     reader.next();
     ORVEK_TRY(TypeNode type, parse_type(reader));
     stmt.type = std::make_shared<const TypeNode>(std::move(type));

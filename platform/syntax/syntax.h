@@ -29,8 +29,6 @@ namespace orvek {
 // `where ...` if present, up to a `{`, `;` or `=` (or the end of the reader).
 [[nodiscard]] Parsed<std::optional<WhereClauseNode>> parse_where_clause(TokenReader& reader);
 [[nodiscard]] Parsed<WherePredicateNode> parse_where_predicate(TokenReader& reader);
-[[nodiscard]] Parsed<FieldNode> parse_named_field(TokenReader& reader);
-[[nodiscard]] Parsed<FieldNode> parse_unnamed_field(TokenReader& reader);
 
 // The lifetime parameters of `generics`, in declaration order.
 [[nodiscard]] std::vector<const GenericParamNode*> generic_lifetimes(const GenericsNode& generics);
@@ -93,9 +91,6 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
 // The value of any string-like literal token (string, raw, byte, C strings), escapes resolved;
 // false when the token is not one or holds an invalid escape.
 [[nodiscard]] bool literal_string_value(const LiteralToken& token, std::string& value);
-// The value of an integer literal without its suffix; false when it exceeds 64 bits or the
-// token is of another kind.
-[[nodiscard]] bool literal_integer_value(const LiteralToken& token, std::uint64_t& value);
 
 // ----- expressions, patterns, statements (expr.cc, pat.cc, stmt.cc) --------------------------
 
@@ -103,8 +98,6 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
 // continue it (`,`, `;`, `=>`, the end of the group), which is left in the reader. Nesting
 // deeper than 256 levels fails with "nesting too deep".
 [[nodiscard]] Parsed<ExprNode> parse_expr(TokenReader& reader);
-// An expression that may not be a struct literal at the top (`if`, `while`, `match` heads).
-[[nodiscard]] Parsed<ExprNode> parse_expr_no_struct(TokenReader& reader);
 // A pattern with top-level `|` alternatives allowed.
 [[nodiscard]] Parsed<PatternNode> parse_pattern(TokenReader& reader);
 // A pattern without top-level alternatives (closure parameters).

@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/syntax/detail_expr.h"
 #include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"
@@ -40,10 +39,7 @@ ParseStatus parse_reference(TokenReader& reader, TypeNode& node) {
   if (reader.peek_lifetime()) {
     ORVEK_TRY(node.lifetime, parse_lifetime(reader));
   }
-  if (reader.peek_keyword("mut")) {
-    reader.next();
-    node.mutable_ = true;
-  }
+  if (detail::take_keyword(reader, "mut")) node.mutable_ = true;
   return parse_pointee(reader, node, TypeNode::Kind::Reference);
 }
 
@@ -61,19 +57,8 @@ ParseStatus parse_pointer(TokenReader& reader, TypeNode& node) {
 // `()`, `(T)`, `(T,)`, `(A, B)`.
 ParseStatus parse_paren_or_tuple(TokenReader& reader, TypeNode& node) {
   ORVEK_TRY(TokenReader inner, reader.parse_group(GroupDelimiter::Parenthesis));
-  node.kind = TypeNode::Kind::Tuple;
-  if (inner.is_empty()) return Unit{};
-  ORVEK_TRY([[maybe_unused]] Unit first, parse_type_into(inner, true, node.elems.emplace_back()));
-  if (inner.is_empty()) {
-    node.kind = TypeNode::Kind::Paren;
-    return Unit{};
-  }
-  ORVEK_TRY([[maybe_unused]] SourceSpan comma, inner.parse_punct(","));
-  while (!inner.is_empty()) {
-    ORVEK_TRY([[maybe_unused]] Unit elem, parse_type_into(inner, true, node.elems.emplace_back()));
-    if (inner.is_empty()) break;
-    ORVEK_TRY([[maybe_unused]] SourceSpan next_comma, inner.parse_punct(","));
-  }
+  ORVEK_TRY(bool trailing, detail::parse_type_list(inner, node.elems));
+  node.kind = node.elems.size() == 1 && !trailing ? TypeNode::Kind::Paren : TypeNode::Kind::Tuple;
   return Unit{};
 }
 
@@ -122,9 +107,8 @@ ParseStatus parse_bare_fn(TokenReader& reader, TypeNode& node) {
   if (detail::peek_for_lifetimes(reader)) {
     ORVEK_TRY([[maybe_unused]] GenericsNode binder, detail::parse_for_lifetimes(reader));
   }
-  if (reader.peek_keyword("unsafe")) reader.next();
-  if (reader.peek_keyword("extern")) {
-    reader.next();
+  detail::take_keyword(reader, "unsafe");
+  if (detail::take_keyword(reader, "extern")) {
     const TokenNode* abi = reader.peek();
     if (abi && abi->literal()) {
       ORVEK_TRY([[maybe_unused]] StrLiteralNode name, parse_str_literal(reader));
@@ -166,15 +150,11 @@ ParseStatus parse_bare_fn(TokenReader& reader, TypeNode& node) {
 ParseStatus parse_path_type(TokenReader& reader, bool allow_plus, TypeNode& node) {
   const std::uint32_t start = reader.position();
   ORVEK_TRY(PathNode path, parse_path(reader, PathStyle::Type));
-  const TokenNode* after_bang = reader.peek(1);
-  if (reader.peek_punct("!") && !reader.peek_punct("!=") && after_bang && after_bang->group() &&
-      after_bang->group()->delimiter != GroupDelimiter::Invisible &&
+  if (detail::peek_macro_bang(reader) &&
       std::none_of(path.segments.begin(), path.segments.end(),
                    [](const PathSegmentNode& segment) { return segment.args != nullptr; })) {
-    reader.next();
-    const DelimitedGroup group = *reader.next()->group();
     node.kind = TypeNode::Kind::Macro;
-    node.macro = MacroCallNode{reader.slice_from(start), std::move(path), group};
+    node.macro = detail::take_macro_call(reader, start, std::move(path));
     return Unit{};
   }
   if (allow_plus && reader.peek_punct("+")) {
@@ -230,10 +210,7 @@ ParseStatus parse_keyword_type(TokenReader& reader, bool allow_plus, TypeNode& n
     }
     return parse_bare_fn(reader, node);
   }
-  if (word == "fn" || word == "unsafe" || word == "extern") return parse_bare_fn(reader, node);
-  if (word == "self" || word == "super" || word == "crate" || word == "Self") {
-    return parse_path_type(reader, allow_plus, node);
-  }
+  if (peek_bare_fn_start(reader, 0)) return parse_bare_fn(reader, node);
   return reader.error("expected type");
 }
 
@@ -241,16 +218,13 @@ ParseStatus parse_type_by_first_token(TokenReader& reader, bool allow_plus, Type
   const TokenNode* token = reader.peek();
   if (!token) return reader.error("expected type");
   if (const IdentToken* ident = token->ident()) {
-    if (ident->raw) return parse_path_type(reader, allow_plus, node);
-    if (ident->text == "_") {
+    if (!ident->raw && ident->text == "_") {
       reader.next();
       node.kind = TypeNode::Kind::Infer;
       return Unit{};
     }
-    if (is_reserved_word(ident->text)) {
-      return parse_keyword_type(reader, allow_plus, node, ident->text);
-    }
-    return parse_path_type(reader, allow_plus, node);
+    if (detail::is_path_segment_ident(*ident)) return parse_path_type(reader, allow_plus, node);
+    return parse_keyword_type(reader, allow_plus, node, ident->text);
   }
   if (const PunctToken* punct = token->punct()) {
     return parse_punct_type(reader, allow_plus, node, punct->ch);
@@ -281,6 +255,18 @@ ParseStatus parse_type_into(TokenReader& reader, bool allow_plus, TypeNode& node
   ORVEK_TRY([[maybe_unused]] Unit done, parse_type_by_first_token(reader, allow_plus, node));
   node.tokens = reader.slice_from(start);
   return Unit{};
+}
+
+Parsed<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out) {
+  bool trailing = false;
+  while (!inner.is_empty()) {
+    ORVEK_TRY([[maybe_unused]] Unit elem, parse_type_into(inner, true, out.emplace_back()));
+    trailing = false;
+    if (inner.is_empty()) break;
+    ORVEK_TRY([[maybe_unused]] SourceSpan comma, inner.parse_punct(","));
+    trailing = true;
+  }
+  return trailing;
 }
 
 }  // namespace detail

@@ -1,7 +1,6 @@
 // Visibilities.
 #include <utility>
 
-#include "platform/syntax/detail_expr.h"
 #include "platform/syntax/internal.h"
 #include "platform/syntax/syntax.h"
 
@@ -36,15 +35,14 @@ Parsed<VisibilityNode> parse_visibility(TokenReader& reader) {
     }
     return vis;
   }
-  if (reader.peek_keyword("pub")) {
-    reader.next();
+  if (detail::take_keyword(reader, "pub")) {
     vis.kind = VisibilityNode::Kind::Public;
     if (reader.peek_group(GroupDelimiter::Parenthesis)) {
       const DelimitedGroup& group = *reader.peek()->group();
       TokenReader inner(group.stream, group.close_span, reader.leftover_log());
       if (is_restriction(inner)) {
         reader.next();
-        if (inner.peek_keyword("in")) inner.next();
+        detail::take_keyword(inner, "in");
         ORVEK_TRY(vis.restriction, parse_path(inner, PathStyle::Module));
         ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
         vis.kind = VisibilityNode::Kind::Restricted;

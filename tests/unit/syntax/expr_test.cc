@@ -226,13 +226,6 @@ TEST(ExprForms, NoStructLiteralInHeads) {
       {"if x == S { a: 1 } {}", "expected `;` @ 1:14"},
   };
   for (const Case& c : cases) EXPECT_EQ(expr(c.input), c.expected) << c.input;
-
-  LexedSource source("S { a }");
-  TokenReader reader(source.tokens(), {});
-  Parsed<ExprNode> head = parse_expr_no_struct(reader);
-  ASSERT_TRUE(head.ok());
-  EXPECT_EQ(dump_expr(*head), "S");
-  EXPECT_TRUE(reader.peek_group(GroupDelimiter::Brace));
 }
 
 // An expression ends before a token that cannot continue it, which stays in the reader for

@@ -1,5 +1,4 @@
 // Literals: reading them and resolving their values.
-#include <cstdint>
 #include <string>
 
 #include "tests/unit/syntax/item_fixture.h"
@@ -46,34 +45,6 @@ TEST(LiteralValue, NulIsKept) {
   std::string value;
   ASSERT_TRUE(literal_string_value(only_literal(source), value));
   EXPECT_EQ(value, std::string("a\0b", 3));
-}
-
-TEST(LiteralValue, Integers) {
-  struct Case {
-    const char* input;
-    bool ok;
-    std::uint64_t value;
-  };
-  const Case cases[] = {
-      {"42", true, 42},
-      {"0x2A_u8", true, 42},
-      {"0b10_10", true, 10},
-      {"0o17usize", true, 15},
-      {"1_000", true, 1000},
-      {"0xFFFF_FF00", true, 0xFFFFFF00},
-      {"18446744073709551615", true, UINT64_MAX},
-      {"18446744073709551616", false, 0},
-      {"1.5", false, 0},
-      {"\"1\"", false, 0},
-  };
-  for (const Case& c : cases) {
-    LexedSource source(c.input);
-    std::uint64_t value = 0;
-    EXPECT_EQ(literal_integer_value(only_literal(source), value), c.ok) << c.input;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.input;
-    }
-  }
 }
 
 TEST(LiteralNode, ParseLiteralAndStrLiteral) {
