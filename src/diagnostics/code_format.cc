@@ -54,15 +54,7 @@ std::optional<std::string_view> scan_format_argument(std::string_view text, std:
 
 // Whether `name` can name a `format!` argument: an identifier that is no reserved word.
 bool is_argument_name(std::string_view name) {
-  if (name.empty() || name == "_" || is_reserved_word(name)) return false;
-  for (std::size_t pos = 0; pos < name.size();) {
-    const DecodedChar decoded = decode_utf8(name, pos);
-    const bool fits =
-        pos == 0 ? decoded.ch == '_' || is_xid_start(decoded.ch) : is_xid_continue(decoded.ch);
-    if (!decoded.valid || !fits) return false;
-    pos += decoded.length;
-  }
-  return true;
+  return name != "_" && !is_reserved_word(name) && is_identifier_text(name);
 }
 
 // `name = value`, the value being the field's tokens, or "{#field}" after an error at `span` for

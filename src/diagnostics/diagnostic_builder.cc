@@ -2,7 +2,7 @@
 #include "src/diagnostics/diagnostic_builder.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <optional>
 #include <utility>
 
 namespace orvek {
@@ -24,27 +24,26 @@ DeriveResult<TokenSeq> diag_statements(MacroCall& call, DiagnosticGenState& stat
   if (first && first->form == AttrMeta::Form::Path) {
     state.slug.fill_once(call, first->path, attribute_span(attribute));
     next = 1;
-  } else if (!first || first->form != AttrMeta::Form::NameValue ||
-             first->path.segments.back().ident.text != "code") {
+  } else if (!is_key_value_named(items[0], "code")) {
     return emit_and_fail(call, unsupported_nested_attribute(attribute, items[0]),
                          HelpDecoration{std::string(kSlugFirstHelp)});
   }
   for (; next < items.size(); ++next) {
     const NestedArg& item = items[next];
     if (!item.meta) return emit_and_fail(call, unsupported_nested_attribute(attribute, item));
-    const std::optional<StringArgument> text = name_value_string(*item.meta);
-    if (!text) {
+    std::optional<KeyStringArg> arg = key_string_arg(item);
+    if (!arg) {
       call.emit_diagnostic(unsupported_nested_attribute(attribute, item));
       continue;
     }
-    if (item.meta->path.segments.back().ident.text != "code") {
+    if (arg->key != "code") {
       CompilerDiagnostic diagnostic = unsupported_nested_attribute(attribute, item);
       diagnostic_add_help(diagnostic,
                           "only `code` is a valid nested attributes following the slug");
       call.emit_diagnostic(diagnostic);
       continue;
     }
-    state.code.fill_once(call, text->value, text->span);
+    state.code.fill_once(call, std::move(arg->text.value), arg->text.span);
     // A repeated `code` has been reported; its statement repeats the first one's value.
     kCode.expand_into(out, call.call_site(),
                       {{"diag", state.diag_ident},
@@ -97,10 +96,8 @@ DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGe
   switch (meta.form) {
     case AttrMeta::Form::Path:
       if (name != "diag") {
-        static const Template kSubdiagSlug{"_subdiag::#m"};
         const IdentToken method = call.new_ident(message_method_name(name), span);
-        return plain_subdiagnostic_call(call, state, method,
-                                        kSubdiagSlug.expand(call.call_site(), {{"m", method}}));
+        return plain_subdiagnostic_call(call, state, method, subdiag_slug(call, method));
       }
       [[fallthrough]];
     case AttrMeta::Form::NameValue:
@@ -148,22 +145,17 @@ FieldMatchArms field_match_arms(MacroCall& call, const DiagnosticGenState& state
   const auto statements = [&](const FieldBinding& binding) {
     return field_statements(call, state, binding);
   };
-  // Only structs get here, so a binding's position names it.
-  std::unordered_set<std::uint32_t> moved_positions;
+  const auto moved = [](const FieldBinding& binding) {
+    return field_is_moved(binding_field(binding));
+  };
   FieldMatchArms arms;
   {
     DeriveShape borrowed = clone_derive_shape(shape);
-    filter_bindings(borrowed, [&](const FieldBinding& binding) {
-      if (!field_is_moved(binding_field(binding))) return true;
-      moved_positions.insert(binding.position);
-      return false;
-    });
+    filter_bindings(borrowed, [&](const FieldBinding& binding) { return !moved(binding); });
     arms.borrowed = for_each_binding(call, borrowed, statements);
   }
   set_binding_mode(shape, [](const FieldBinding&) { return BindingMode::ByMove; });
-  filter_bindings(shape, [&](const FieldBinding& binding) {
-    return moved_positions.count(binding.position) != 0;
-  });
+  filter_bindings(shape, moved);
   arms.moved = for_each_binding(call, shape, statements);
   return arms;
 }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +58,9 @@ class DiagnosticGenState final : public FieldBindingLookup {
 // attribute's name, but `warn` for `warning`.
 [[nodiscard]] std::string_view message_method_name(std::string_view attribute_name);
 
+// `_subdiag::#name` at the call site, `#name` keeping its own span.
+[[nodiscard]] TokenSeq subdiag_slug(const MacroCall& call, const IdentToken& name);
+
 // A field is moved, rather than borrowed, when it has no attributes, its type ends in
 // `orvek_errors::MultiSpan`, or one of its attributes is `subdiagnostic`.
 [[nodiscard]] bool field_is_moved(const FieldNode& field);
@@ -80,10 +82,11 @@ struct FieldMatchArms {
 
 // `diag.span_suggestion...(span, message, code, applicability);` for a field attribute
 // `#[suggestion(...)]`, `#[suggestion_short(...)]`, `#[suggestion_hidden(...)]` or
-// `#[suggestion_verbose(...)]` in argument-list form.
+// `#[suggestion_verbose(...)]` in argument-list form; `meta` is the attribute read as a meta item.
 [[nodiscard]] DeriveResult<TokenSeq> suggestion_statement(MacroCall& call,
                                                           const DiagnosticGenState& state,
                                                           const AttributeNode& attribute,
+                                                          const AttrMeta& meta,
                                                           const FieldContext& context);
 
 // `#diag.#kind(orvek_errors::fluent::#slug);`: a message of the diagnostic without a span, such

@@ -12,7 +12,19 @@ std::string_view message_method_name(std::string_view attribute_name) {
   return attribute_name == "warning" ? "warn" : attribute_name;
 }
 
+TokenSeq subdiag_slug(const MacroCall& call, const IdentToken& name) {
+  static const Template kSubdiagSlug{"_subdiag::#name"};
+  return kSubdiagSlug.expand(call.call_site(), {{"name", name}});
+}
+
 namespace {
+
+// The kind of a message field attribute: its own name token, but a new `warn` at the call site
+// for `warning`.
+IdentToken message_kind(const MacroCall& call, const IdentToken& name_token) {
+  const std::string_view method = message_method_name(name_token.text);
+  return method == name_token.text ? name_token : call.new_ident(method);
+}
 
 // `#diag.span_#kind(#binding_expr, orvek_errors::fluent::#slug);`, the method at the kind's span.
 TokenSeq spanned_subdiagnostic_call(const MacroCall& call, const DiagnosticGenState& state,
@@ -25,26 +37,24 @@ TokenSeq spanned_subdiagnostic_call(const MacroCall& call, const DiagnosticGenSt
                                          {"slug", slug}});
 }
 
-// A label, note, help or warning with `slug`. `name_token` is the attribute's last path segment:
-// the kind of a label, note or help; a warning's kind is `warn` at the call site.
+// A label, note, help or warning with `slug`; `message_kind` of the attribute's last path
+// segment is its kind.
 DeriveResult<TokenSeq> message_statement(MacroCall& call, const DiagnosticGenState& state,
-                                         const AttributeNode& attribute,
+                                         const AttributeNode& attribute, const AttrMeta& meta,
                                          const FieldContext& context, TokenSeq binding_expr,
-                                         const IdentToken& name_token, const QuoteValue& slug) {
-  if (name_token.text == "label") {
-    if (DeriveStatus span = require_span_field(call, attribute, context); !span) {
-      return std::move(span).error();
-    }
-    return spanned_subdiagnostic_call(call, state, std::move(binding_expr), name_token, slug);
+                                         const QuoteValue& slug) {
+  const IdentToken kind = message_kind(call, attribute.path.segments.back().ident);
+  if (kind.text == "label") {
+    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call, attribute, meta, context));
+    return spanned_subdiagnostic_call(call, state, std::move(binding_expr), kind, slug);
   }
-  const IdentToken kind = name_token.text == "warning" ? call.new_ident("warn") : name_token;
   if (type_path_ends_with(context.value_type, {"orvek_span", "Span"})) {
     return spanned_subdiagnostic_call(call, state, std::move(binding_expr), kind, slug);
   }
   if (is_unit_tuple_type(context.value_type)) {
     return plain_subdiagnostic_call(call, state, kind, slug);
   }
-  return field_type_error(call, attribute, "`Span` or `()`");
+  return field_type_error(call, attribute, meta, "`Span` or `()`");
 }
 
 bool is_message_attribute(std::string_view name) {
@@ -54,8 +64,7 @@ bool is_message_attribute(std::string_view name) {
 DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGenState& state,
                                             const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context, TokenSeq binding_expr) {
-  const IdentToken& name_token = attribute.path.segments.back().ident;
-  const std::string_view name = name_token.text;
+  const TokenText& name = attribute_name(attribute);
   if (name == "skip_arg") return TokenSeq{};
   if (name == "primary_span") {
     if (state.target == DiagnosticTarget::Lint) {
@@ -63,18 +72,14 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
           call, unsupported_attribute(attribute, meta),
           HelpDecoration{"the `primary_span` field attribute is not valid for lint diagnostics"});
     }
-    if (DeriveStatus span = require_span_field(call, attribute, context); !span) {
-      return std::move(span).error();
-    }
+    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call, attribute, meta, context));
     static const Template kSetSpan{"#diag.set_span(#value);"};
     return kSetSpan.expand(call.call_site(),
                            {{"diag", state.diag_ident}, {"value", std::move(binding_expr)}});
   }
   if (is_message_attribute(name)) {
-    static const Template kSubdiagSlug{"_subdiag::#kind"};
-    const IdentToken slug = call.new_ident(message_method_name(name));
-    return message_statement(call, state, attribute, context, std::move(binding_expr), name_token,
-                             kSubdiagSlug.expand(call.call_site(), {{"kind", slug}}));
+    return message_statement(call, state, attribute, meta, context, std::move(binding_expr),
+                             subdiag_slug(call, call.new_ident(message_method_name(name))));
   }
   if (name == "subdiagnostic") {
     static const Template kSubdiagnostic{"#diag.subdiagnostic(#value);"};
@@ -89,11 +94,10 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
 DeriveResult<TokenSeq> list_field_attribute(MacroCall& call, const DiagnosticGenState& state,
                                             const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context, TokenSeq binding_expr) {
-  const IdentToken& name_token = attribute.path.segments.back().ident;
-  const std::string_view name = name_token.text;
+  const TokenText& name = attribute_name(attribute);
   if (name == "suggestion" || name == "suggestion_short" || name == "suggestion_hidden" ||
       name == "suggestion_verbose") {
-    return suggestion_statement(call, state, attribute, context);
+    return suggestion_statement(call, state, attribute, meta, context);
   }
   if (!is_message_attribute(name)) {
     return emit_and_fail(call, unsupported_attribute(attribute, meta),
@@ -108,7 +112,7 @@ DeriveResult<TokenSeq> list_field_attribute(MacroCall& call, const DiagnosticGen
     return emit_and_fail(call, unsupported_nested_attribute(attribute, items[0]));
   }
   if (items.size() > 1) return emit_and_fail(call, unsupported_attribute(attribute, meta));
-  return message_statement(call, state, attribute, context, std::move(binding_expr), name_token,
+  return message_statement(call, state, attribute, meta, context, std::move(binding_expr),
                            slug->path);
 }
 
@@ -116,25 +120,23 @@ DeriveResult<TokenSeq> dispatch_field_attribute(MacroCall& call, const Diagnosti
                                                 const AttributeNode& attribute,
                                                 const FieldContext& context,
                                                 TokenSeq binding_expr) {
-  ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
-  switch (meta.form) {
-    case AttrMeta::Form::Path:
-      return bare_field_attribute(call, state, attribute, meta, context, std::move(binding_expr));
-    case AttrMeta::Form::List:
-      return list_field_attribute(call, state, attribute, meta, context, std::move(binding_expr));
-    case AttrMeta::Form::NameValue:
-      break;
-  }
-  return emit_and_fail(call, unsupported_attribute(attribute, meta));
+  return dispatch_by_meta_form(
+      call, attribute,
+      [&](const AttrMeta& meta) {
+        return bare_field_attribute(call, state, attribute, meta, context, std::move(binding_expr));
+      },
+      [&](const AttrMeta& meta) {
+        return list_field_attribute(call, state, attribute, meta, context, std::move(binding_expr));
+      });
 }
 
 // The statements of one attribute of the field, wrapped for an `Option` or `Vec` field (except a
-// `primary_span` on a `Vec`, which takes the whole list as the span).
+// `primary_span` on a `Vec`, which takes the whole list as the span). `name` is the binding's
+// identifier and `context` the field's, both made once per field.
 TokenSeq field_attribute_statements(MacroCall& call, const DiagnosticGenState& state,
-                                    const FieldBinding& binding, bool moved,
+                                    const FieldContext& context, const IdentToken& name, bool moved,
                                     const FieldWrapper& wrapper, const AttributeNode& attribute) {
   static const Template kClone{"#b.clone()"};
-  const IdentToken name = binding_name(call, binding);
   TokenSeq binding_expr;
   bool wrapped = true;
   if (attribute_name(attribute) == "primary_span" &&
@@ -146,7 +148,6 @@ TokenSeq field_attribute_statements(MacroCall& call, const DiagnosticGenState& s
   } else {
     binding_expr = deref_binding(call, name);
   }
-  const FieldContext context = new_field_context(call, binding, wrapper);
   TokenSeq tokens = tokens_or_placeholder(
       call, dispatch_field_attribute(call, state, attribute, context, std::move(binding_expr)));
   return wrapped ? wrapper.wrap_code(call, name, std::move(tokens)) : tokens;
@@ -169,17 +170,16 @@ TokenSeq field_statements(MacroCall& call, const DiagnosticGenState& state,
   const FieldNode& field = binding_field(binding);
   if (field.attrs.empty()) {
     if (!field.name) return unnamed_argument_placeholder(call, field);
-    static const Template kSetArg{"#diag.set_arg(stringify!(#field), #b);"};
-    return kSetArg.expand(
-        call.call_site(),
-        {{"diag", state.diag_ident}, {"field", *field.name}, {"b", binding_name(call, binding)}});
+    return set_arg_statement(call, state.diag_ident, *field.name, binding_name(call, binding));
   }
   const bool moved = field_is_moved(field);
   const FieldWrapper wrapper = FieldWrapper::classify(field.type);
+  const FieldContext context = new_field_context(call, binding, wrapper);
+  const IdentToken name = binding_name(call, binding);
   TokenSeq out;
   for (const AttributeNode& attribute : field.attrs) {
     concat_token_streams(
-        out, field_attribute_statements(call, state, binding, moved, wrapper, attribute));
+        out, field_attribute_statements(call, state, context, name, moved, wrapper, attribute));
   }
   return out;
 }

@@ -72,9 +72,8 @@ DeriveResult<SuggestionTarget> suggestion_span_and_applicability(MacroCall& call
 }  // namespace
 
 DeriveResult<TokenSeq> suggestion_statement(MacroCall& call, const DiagnosticGenState& state,
-                                            const AttributeNode& attribute,
+                                            const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context) {
-  ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
   // The field's type is examined before any argument.
   ORVEK_TRY(SuggestionTarget target, suggestion_span_and_applicability(call, context));
   const SourceSpan call_site = call.call_site();
@@ -89,17 +88,17 @@ DeriveResult<TokenSeq> suggestion_statement(MacroCall& call, const DiagnosticGen
   for (; next < items.size(); ++next) {
     const NestedArg& item = items[next];
     if (!item.meta) return emit_and_fail(call, unsupported_nested_attribute(attribute, item));
-    if (const std::optional<StringArgument> text = name_value_string(*item.meta)) {
-      const std::string_view key = item.meta->path.segments.back().ident.text;
+    if (const std::optional<KeyStringArg> arg = key_string_arg(item)) {
+      const StringArgument& text = arg->text;
       const SourceSpan item_span = syntax_node_span(item, call_site);
-      if (key == "code") {
-        code = expand_code_format(call, state, text->value, text->span);
-      } else if (key == "applicability") {
+      if (arg->key == "code") {
+        code = expand_code_format(call, state, text.value, text.span);
+      } else if (arg->key == "applicability") {
         if (target.applicability) {
           call.emit_diagnostic(
               error_at(item_span, "applicability cannot be set in both the field and attribute"));
         } else if (const std::optional<SuggestionApplicability> value =
-                       parse_applicability(text->value)) {
+                       parse_applicability(text.value)) {
           applicability_tokens(call, *value, target.applicability.emplace());
         } else {
           call.emit_diagnostic(error_at(item_span, "invalid applicability"));
@@ -124,18 +123,17 @@ DeriveResult<TokenSeq> suggestion_statement(MacroCall& call, const DiagnosticGen
     applicability_tokens(call, SuggestionApplicability::Unspecified,
                          target.applicability.emplace());
   }
-  static const Template kDefaultMessage{"_subdiag::suggestion"};
   static const Template kDefaultCode{"String::new()"};
   static const Template kSuggestion{
       "#diag.#method(#span, orvek_errors::fluent::#message, #code, #applicability);"};
   return kSuggestion.expand(
-      call_site,
-      {{"diag", state.diag_ident},
-       {"method", call.new_ident("span_" + attribute_name(attribute))},
-       {"span", std::move(target.span)},
-       {"message", message ? QuoteValue(*message) : kDefaultMessage.expand(call_site, {})},
-       {"code", code ? std::move(*code) : kDefaultCode.expand(call_site, {})},
-       {"applicability", std::move(*target.applicability)}});
+      call_site, {{"diag", state.diag_ident},
+                  {"method", call.new_ident("span_" + attribute_name(attribute))},
+                  {"span", std::move(target.span)},
+                  {"message", message ? QuoteValue(*message)
+                                      : subdiag_slug(call, call.new_ident("suggestion"))},
+                  {"code", code ? std::move(*code) : kDefaultCode.expand(call_site, {})},
+                  {"applicability", std::move(*target.applicability)}});
 }
 
 }  // namespace orvek

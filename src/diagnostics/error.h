@@ -9,7 +9,6 @@
 // `path_text` (the spelling of a path in messages) is the syntax library's (syntax.h).
 #pragma once
 
-#include <cassert>
 #include <functional>
 #include <optional>
 #include <string>

@@ -80,34 +80,38 @@ FieldContext new_field_context(const MacroCall& call, const FieldBinding& bindin
 }
 
 DeriveFailure field_type_error(MacroCall& call, const AttributeNode& attribute,
-                               std::string_view type_text) {
-  Parsed<AttrMeta> meta = attribute_meta(attribute);
-  if (!meta.ok()) return std::move(meta).error();
+                               const AttrMeta& meta, std::string_view type_text) {
   std::string message =
-      "the `#[" + attribute_name(attribute) + std::string(meta_form_suffix(meta->form)) +
+      "the `#[" + attribute_name(attribute) + std::string(meta_form_suffix(meta.form)) +
       "]` attribute can only be applied to fields of type " + std::string(type_text);
   return emit_and_fail(call, error_at(attribute_span(attribute), std::move(message)));
 }
 
 DeriveStatus require_field_type(MacroCall& call, const AttributeNode& attribute,
-                                const FieldContext& context,
+                                const AttrMeta& meta, const FieldContext& context,
                                 std::initializer_list<std::string_view> names,
                                 std::string_view type_text) {
   if (type_path_ends_with(context.value_type, names)) return Unit{};
-  return field_type_error(call, attribute, type_text);
+  return field_type_error(call, attribute, meta, type_text);
 }
 
 DeriveStatus require_applicability_field(MacroCall& call, const AttributeNode& attribute,
-                                         const FieldContext& context) {
-  return require_field_type(call, attribute, context, {"orvek_errors", "Applicability"},
+                                         const AttrMeta& meta, const FieldContext& context) {
+  return require_field_type(call, attribute, meta, context, {"orvek_errors", "Applicability"},
                             "`Applicability`");
 }
 
 DeriveStatus require_span_field(MacroCall& call, const AttributeNode& attribute,
-                                const FieldContext& context) {
+                                const AttrMeta& meta, const FieldContext& context) {
   if (type_path_ends_with(context.value_type, {"orvek_span", "Span"})) return Unit{};
-  return require_field_type(call, attribute, context, {"orvek_errors", "MultiSpan"},
+  return require_field_type(call, attribute, meta, context, {"orvek_errors", "MultiSpan"},
                             "`Span` or `MultiSpan`");
+}
+
+TokenSeq set_arg_statement(const MacroCall& call, const IdentToken& diag, const IdentToken& name,
+                           const IdentToken& binding) {
+  static const Template kSetArg{"#diag.set_arg(stringify!(#name), #binding);"};
+  return kSetArg.expand(call.call_site(), {{"diag", diag}, {"name", name}, {"binding", binding}});
 }
 
 }  // namespace orvek

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "src/diagnostics/utils.h"
 
 namespace orvek {
@@ -11,6 +13,18 @@ std::optional<StringArgument> name_value_string(const AttrMeta& meta) {
   StringArgument argument{{}, token->span};
   if (!literal_string_value(*token, argument.value)) return std::nullopt;
   return argument;
+}
+
+std::optional<KeyStringArg> key_string_arg(const NestedArg& item) {
+  if (!item.meta) return std::nullopt;
+  std::optional<StringArgument> text = name_value_string(*item.meta);
+  if (!text) return std::nullopt;
+  return KeyStringArg{item.meta->path.segments.back().ident.text, std::move(*text)};
+}
+
+bool is_key_value_named(const NestedArg& item, std::string_view key) {
+  return item.meta && item.meta->form == AttrMeta::Form::NameValue &&
+         item.meta->path.segments.back().ident.text == key;
 }
 
 }  // namespace orvek

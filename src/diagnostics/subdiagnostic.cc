@@ -3,6 +3,7 @@
 #include "src/diagnostics/subdiagnostic.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,6 +42,19 @@ TokenSeq default_applicability_tokens(const MacroCall& call) {
   return tokens;
 }
 
+std::optional<SuggestionSuffix> parse_suggestion_suffix(std::string_view text) {
+  for (const SuffixSpelling& spelling : kSuffixes) {
+    if (spelling.text == text) return spelling.suffix;
+  }
+  return std::nullopt;
+}
+
+TokenSeq suggestion_style_tokens(const MacroCall& call, SuggestionSuffix suffix) {
+  static const Template kStyle{"orvek_errors::SuggestionStyle::#style"};
+  const std::string_view style = kSuffixes[static_cast<std::size_t>(suffix)].style;
+  return kStyle.expand(call.call_site(), {{"style", call.new_ident(std::string(style))}});
+}
+
 // The kind that an attribute name declares, or nothing for a name that declares none.
 std::optional<SubdiagnosticKind> kind_for_name(std::string_view name) {
   using Tag = SubdiagnosticKind::Tag;
@@ -61,11 +75,6 @@ std::optional<SubdiagnosticKind> kind_for_name(std::string_view name) {
   return std::nullopt;
 }
 
-bool is_key_value_named(const NestedArg& item, std::string_view key) {
-  return item.meta && item.meta->form == AttrMeta::Form::NameValue &&
-         item.meta->path.segments.back().ident.text == key;
-}
-
 // The body of one variant's match arm.
 TokenSeq expand_variant(MacroCall& call, const IdentToken& diag_ident, SourceSpan input_span,
                         const VariantShape& variant) {
@@ -74,19 +83,6 @@ TokenSeq expand_variant(MacroCall& call, const IdentToken& diag_ident, SourceSpa
 }
 
 }  // namespace
-
-std::optional<SuggestionSuffix> parse_suggestion_suffix(std::string_view text) {
-  for (const SuffixSpelling& spelling : kSuffixes) {
-    if (spelling.text == text) return spelling.suffix;
-  }
-  return std::nullopt;
-}
-
-TokenSeq suggestion_style_tokens(const MacroCall& call, SuggestionSuffix suffix) {
-  static const Template kStyle{"orvek_errors::SuggestionStyle::#style"};
-  const std::string_view style = kSuffixes[static_cast<std::size_t>(suffix)].style;
-  return kStyle.expand(call.call_site(), {{"style", call.new_ident(std::string(style))}});
-}
 
 std::string_view SubdiagnosticKind::method_name() const {
   switch (tag) {
@@ -119,13 +115,6 @@ KindSummary summarize_kinds(const KindList& kinds) {
   return summary;
 }
 
-std::optional<KeyStringArg> key_string_arg(const NestedArg& item) {
-  if (!item.meta) return std::nullopt;
-  std::optional<StringArgument> text = name_value_string(*item.meta);
-  if (!text) return std::nullopt;
-  return KeyStringArg{item.meta->path.segments.back().ident.text, std::move(*text)};
-}
-
 SubdiagnosticVariantState::SubdiagnosticVariantState(MacroCall& call, const IdentToken& diag_ident,
                                                      const VariantShape& variant,
                                                      SourceSpan input_span)
@@ -142,8 +131,8 @@ const TokenSeq* SubdiagnosticVariantState::lookup_field_binding(std::string_view
   return field_bindings_.find(name);
 }
 
-DeriveResult<SubdiagnosticKind> SubdiagnosticVariantState::read_kind_attribute(
-    const AttributeNode& attribute, PathNode& slug_out) {
+DeriveResult<KindList::value_type> SubdiagnosticVariantState::read_kind_attribute(
+    const AttributeNode& attribute) {
   const SourceSpan span = attribute_span(attribute);
   const TokenText& name = attribute_name(attribute);
   ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
@@ -154,13 +143,15 @@ DeriveResult<SubdiagnosticKind> SubdiagnosticVariantState::read_kind_attribute(
   if (!found) return emit_and_fail(call_, unsupported_attribute(attribute, meta));
   SubdiagnosticKind kind = std::move(*found);
 
-  OnceSlot<PathNode> slug;
+  // Only the first item can be the slug (a later path fails the attribute), so it is never
+  // given twice.
+  const PathNode* slug = nullptr;
   OnceSlot<TokenSeq> code;
   const std::vector<NestedArg>& items = meta.nested.items;
   if (!items.empty()) {
     const NestedArg& first = items.front();
     if (first.meta && first.meta->form == AttrMeta::Form::Path) {
-      slug.fill_once(call_, first.meta->path, span);
+      slug = &first.meta->path;
     } else if (!is_key_value_named(first, "code") && !is_key_value_named(first, "applicability")) {
       return emit_and_fail(
           call_, unsupported_nested_attribute(attribute, first),
@@ -171,8 +162,7 @@ DeriveResult<SubdiagnosticKind> SubdiagnosticVariantState::read_kind_attribute(
     ORVEK_TRY([[maybe_unused]] Unit read, read_kind_item(attribute, kind, items[i], code));
   }
 
-  std::optional<PathNode> slug_path = std::move(slug).take_value();
-  if (!slug_path) {
+  if (!slug) {
     return emit_and_fail(call_, error_at(span, "diagnostic slug must be first argument of a `#[" +
                                                    name + "(...)]` attribute"));
   }
@@ -182,8 +172,7 @@ DeriveResult<SubdiagnosticKind> SubdiagnosticVariantState::read_kind_attribute(
       return emit_and_fail(call_, error_at(span, "suggestion without `code = \"...\"`"));
     kind.code = std::move(*code_tokens);
   }
-  slug_out = std::move(*slug_path);
-  return kind;
+  return KindList::value_type{std::move(kind), *slug};
 }
 
 DeriveStatus SubdiagnosticVariantState::read_kind_item(const AttributeNode& attribute,
@@ -233,9 +222,8 @@ DeriveStatus SubdiagnosticVariantState::read_kind_item(const AttributeNode& attr
 DeriveResult<KindList> SubdiagnosticVariantState::collect_kinds() {
   KindList kinds;
   for (const AttributeNode& attribute : variant_view(variant_).attrs) {
-    PathNode slug;
-    ORVEK_TRY(SubdiagnosticKind kind, read_kind_attribute(attribute, slug));
-    kinds.emplace_back(std::move(kind), std::move(slug));
+    ORVEK_TRY(KindList::value_type entry, read_kind_attribute(attribute));
+    kinds.push_back(std::move(entry));
   }
   return kinds;
 }

@@ -1,4 +1,5 @@
 // `SessionSubdiagnostic`: what the fields of a variant contribute to its body.
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,7 +24,6 @@ HelpDecoration valid_field_attributes_help(bool any_multipart, bool all_multipar
 }  // namespace
 
 TokenSeq SubdiagnosticVariantState::argument_statement(const FieldBinding& binding) const {
-  static const Template kSetArg{"#diag.set_arg(stringify!(#name), #binding);"};
   const FieldNode& field = binding_field(binding);
   if (!field.name) {
     CompilerDiagnostic diagnostic = error_at(syntax_node_span(field, call_.call_site()),
@@ -33,9 +33,7 @@ TokenSeq SubdiagnosticVariantState::argument_statement(const FieldBinding& bindi
     call_.emit_diagnostic(diagnostic);
     return {};
   }
-  return kSetArg.expand(
-      call_.call_site(),
-      {{"diag", diag_ident_}, {"name", *field.name}, {"binding", binding_name(call_, binding)}});
+  return set_arg_statement(call_, diag_ident_, *field.name, binding_name(call_, binding));
 }
 
 TokenSeq SubdiagnosticVariantState::field_attribute_code(const FieldBinding& binding,
@@ -54,16 +52,12 @@ TokenSeq SubdiagnosticVariantState::field_attribute_code(const FieldBinding& bin
 
 DeriveResult<TokenSeq> SubdiagnosticVariantState::dispatch_field_attribute(
     const AttributeNode& attribute, KindSummary summary, const FieldContext& context) {
-  ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
-  switch (meta.form) {
-    case AttrMeta::Form::Path:
-      return bare_field_attribute(attribute, summary, context, meta);
-    case AttrMeta::Form::List:
-      return list_field_attribute(attribute, summary, context, meta);
-    case AttrMeta::Form::NameValue:
-      break;
-  }
-  return emit_and_fail(call_, unsupported_attribute(attribute, meta));
+  return dispatch_by_meta_form(
+      call_, attribute,
+      [&](const AttrMeta& meta) { return bare_field_attribute(attribute, summary, context, meta); },
+      [&](const AttrMeta& meta) {
+        return list_field_attribute(attribute, summary, context, meta);
+      });
 }
 
 DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
@@ -80,7 +74,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
           HelpDecoration{"multipart suggestions use one or more "
                          "`#[suggestion_part]`s rather than one `#[primary_span]`"});
     }
-    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, context));
+    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, meta, context));
     primary_span_field_.fill_once(call_, binding_name(call_, context.binding), span);
     return TokenSeq{};
   }
@@ -97,7 +91,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
   if (name == "applicability") {
     if (summary.any_multipart || summary.any_suggestion) {
       ORVEK_TRY([[maybe_unused]] Unit checked,
-                require_applicability_field(call_, attribute, context));
+                require_applicability_field(call_, attribute, meta, context));
       applicability_slot_.fill_once(call_, {TokenNode{binding_name(call_, context.binding)}}, span);
     } else {
       call_.emit_diagnostic(error_at(span, "`#[applicability]` is only valid on suggestions"));
@@ -123,7 +117,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::list_field_attribute(
         HelpDecoration{"`#[suggestion_part(...)]` is only valid in multipart suggestions"});
   }
   saw_suggestion_part_ = true;
-  ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, context));
+  ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, meta, context));
 
   OnceSlot<TokenSeq> code;
   for (const NestedArg& item : meta.nested.items) {

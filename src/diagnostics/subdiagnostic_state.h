@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,9 +22,6 @@ enum class SuggestionSuffix : std::uint8_t {
   Hidden,   // "_hidden"  orvek_errors::SuggestionStyle::HideCodeAlways
   Verbose,  // "_verbose" orvek_errors::SuggestionStyle::ShowAlways
 };
-
-[[nodiscard]] std::optional<SuggestionSuffix> parse_suggestion_suffix(std::string_view text);
-[[nodiscard]] TokenSeq suggestion_style_tokens(const MacroCall& call, SuggestionSuffix suffix);
 
 // What one variant attribute declares.
 struct SubdiagnosticKind {
@@ -50,14 +46,6 @@ struct KindSummary {
 
 [[nodiscard]] KindSummary summarize_kinds(const KindList& kinds);
 
-// `key = "text"`: the last segment of the key, and the literal's value and span; nothing for
-// any other nested item (a literal, a path, a list, a key with another literal).
-struct KeyStringArg {
-  const TokenText& key;
-  StringArgument text;
-};
-[[nodiscard]] std::optional<KeyStringArg> key_string_arg(const NestedArg& item);
-
 // The state of one variant (a struct is one variant), built afresh for each.
 class SubdiagnosticVariantState final : public FieldBindingLookup {
  public:
@@ -78,8 +66,9 @@ class SubdiagnosticVariantState final : public FieldBindingLookup {
   [[nodiscard]] TokenSeq field_attribute_code(const FieldBinding& binding, KindSummary summary);
 
  private:
-  [[nodiscard]] DeriveResult<SubdiagnosticKind> read_kind_attribute(const AttributeNode& attribute,
-                                                                    PathNode& slug);
+  // One variant attribute: its kind and its slug.
+  [[nodiscard]] DeriveResult<KindList::value_type> read_kind_attribute(
+      const AttributeNode& attribute);
   // One item after the first: `code` and `applicability` are read or reported; anything else
   // fails the attribute.
   [[nodiscard]] DeriveStatus read_kind_item(const AttributeNode& attribute,

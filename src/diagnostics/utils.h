@@ -1,6 +1,7 @@
 // Field helpers shared by the diagnostic derives: recognising field types by the trailing
-// segments of their paths, `Option` and `Vec` fields, applicabilities, and the `format!` call
-// that a suggestion's code string becomes.
+// segments of their paths, `Option` and `Vec` fields, reading field attributes and their
+// `key = "text"` items, applicabilities, and the `format!` call that a suggestion's code string
+// becomes.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/host/host.h"
 #include "platform/structure/structure.h"
@@ -72,23 +74,46 @@ struct FieldContext {
                                              const FieldWrapper& wrapper);
 
 // Emits "the `#[{name}{form}]` attribute can only be applied to fields of type {type_text}" at
-// the attribute and gives `AlreadyReported`; an attribute that does not read as a meta item
-// gives its `ParseFailure` instead and emits nothing.
+// the attribute, `{form}` by the form of `meta` (the attribute read as a meta item), and gives
+// `AlreadyReported`.
 [[nodiscard]] DeriveFailure field_type_error(MacroCall& call, const AttributeNode& attribute,
-                                             std::string_view type_text);
+                                             const AttrMeta& meta, std::string_view type_text);
 
 // Success when the context's `value_type` ends with `names`, else `field_type_error`.
 [[nodiscard]] DeriveStatus require_field_type(MacroCall& call, const AttributeNode& attribute,
-                                              const FieldContext& context,
+                                              const AttrMeta& meta, const FieldContext& context,
                                               std::initializer_list<std::string_view> names,
                                               std::string_view type_text);
 // `orvek_errors::Applicability`, else the error with "`Applicability`".
 [[nodiscard]] DeriveStatus require_applicability_field(MacroCall& call,
                                                        const AttributeNode& attribute,
+                                                       const AttrMeta& meta,
                                                        const FieldContext& context);
 // `orvek_span::Span` or `orvek_errors::MultiSpan`, else the error with "`Span` or `MultiSpan`".
 [[nodiscard]] DeriveStatus require_span_field(MacroCall& call, const AttributeNode& attribute,
-                                              const FieldContext& context);
+                                              const AttrMeta& meta, const FieldContext& context);
+
+// `#diag.set_arg(stringify!(#name), #binding);`: the field `name` as a named message argument.
+[[nodiscard]] TokenSeq set_arg_statement(const MacroCall& call, const IdentToken& diag,
+                                         const IdentToken& name, const IdentToken& binding);
+
+// Reads a field attribute as a meta item and hands a bare path to `bare`, an argument list to
+// `list` (each called with the meta item); `#[name = value]` fails with `unsupported_attribute`.
+template <class Bare, class List>
+[[nodiscard]] DeriveResult<TokenSeq> dispatch_by_meta_form(MacroCall& call,
+                                                           const AttributeNode& attribute,
+                                                           Bare&& bare, List&& list) {
+  ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
+  switch (meta.form) {
+    case AttrMeta::Form::Path:
+      return bare(meta);
+    case AttrMeta::Form::List:
+      return list(meta);
+    case AttrMeta::Form::NameValue:
+      break;
+  }
+  return emit_and_fail(call, unsupported_attribute(attribute, meta));
+}
 
 // ----- applicability -----------------------------------------------------------------------------
 
@@ -155,5 +180,16 @@ struct StringArgument {
 };
 // Nothing for another form or a value that is no string literal.
 [[nodiscard]] std::optional<StringArgument> name_value_string(const AttrMeta& meta);
+
+// `key = "text"`: the last segment of the key, and the literal's value and span; nothing for
+// any other nested item (a literal, a path, a list, a key with another literal).
+struct KeyStringArg {
+  const TokenText& key;
+  StringArgument text;
+};
+[[nodiscard]] std::optional<KeyStringArg> key_string_arg(const NestedArg& item);
+
+// True for a `key = value` item whose key's last segment is `key`, whatever the value.
+[[nodiscard]] bool is_key_value_named(const NestedArg& item, std::string_view key);
 
 }  // namespace orvek
