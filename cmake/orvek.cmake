@@ -1,25 +1,15 @@
-# orvek_library(NAME DIR DEPS...): a static library of every .cc file in DIR (a header-only
-# interface library while DIR has none). Sources are globbed so that adding a file needs no
-# edit here.
+# orvek_library(NAME DIR DEPS...): a static library of every .cc file in DIR. Sources are
+# globbed so that adding a file needs no edit here.
 function(orvek_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cc)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARGN})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARGN})
-  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
 # orvek_unit_test(NAME DIR DEPS...): one GoogleTest binary of every .cc file in DIR.
 function(orvek_unit_test name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cc)
-  if(NOT sources)
-    return()
-  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE ORVEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -35,9 +35,8 @@ class Positions {
   // `LINE:COL` of the span's start in the input, or `call-site`.
   [[nodiscard]] std::string of(SourceSpan span) const {
     if (at_call_site(span)) return "call-site";
-    const SpanHandle handle = map_.knows(span.start) ? span.start : span.end;
-    if (!map_.knows(handle)) return "?";
-    const SourceLocation location = map_.location(handle);
+    if (!map_.knows(span)) return "?";
+    const SourceLocation location = map_.resolve(span);
     const LineColumn position = map_.line_column(location.file, location.lo);
     return std::to_string(position.line) + ":" + std::to_string(position.column);
   }

@@ -45,7 +45,7 @@ std::string body_of(const CaseFile& file, std::string_view name) {
   return section == nullptr ? "" : section->body;
 }
 
-void rewrite(const fs::path& path, const std::string& old_text, CaseFile file,
+void rewrite(const fs::path& path, const std::string& old_text, const CaseFile& file,
              const CaseOutcome& outcome) {
   const bool had_spans = file.find("spans") != nullptr;
   CaseFile updated{file.header, file.macro, {*file.find("input")}};
