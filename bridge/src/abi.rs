@@ -90,5 +90,14 @@ pub struct OrvekMacroDeclarationTable {
     pub declarations: *const OrvekMacroDeclaration,
 }
 
-// The table is immutable static data of the library.
-unsafe impl Sync for OrvekMacroDeclarationTable {}
+/// The `len` elements at `data`; empty for a null pointer or a zero length.
+///
+/// # Safety
+/// A non-null `data` points to `len` initialised elements that outlive `'a`.
+pub unsafe fn raw_slice<'a, T>(data: *const T, len: u64) -> &'a [T] {
+    if data.is_null() || len == 0 {
+        &[]
+    } else {
+        std::slice::from_raw_parts(data, len as usize)
+    }
+}

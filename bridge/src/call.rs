@@ -15,7 +15,7 @@ use std::panic::{catch_unwind, resume_unwind, AssertUnwindSafe};
 use proc_macro::{Span, TokenStream, TokenTree};
 
 use crate::abi::{
-    OrvekBuffer, OrvekDiagnosticPart, OrvekHost, OrvekMacroDeclarationTable, OrvekSpan,
+    raw_slice, OrvekBuffer, OrvekDiagnosticPart, OrvekHost, OrvekMacroDeclarationTable, OrvekSpan,
     ORVEK_ABI_VERSION, ORVEK_CALL_FAILED, ORVEK_CALL_OK, ORVEK_WIRE_VERSION,
 };
 use crate::diagnostics;
@@ -38,12 +38,8 @@ struct LibraryBuffer(OrvekBuffer);
 
 impl LibraryBuffer {
     fn bytes(&self) -> &[u8] {
-        if self.0.data.is_null() || self.0.len == 0 {
-            &[]
-        } else {
-            // SAFETY: the library filled `data` with `len` bytes that stay valid until released.
-            unsafe { std::slice::from_raw_parts(self.0.data, self.0.len as usize) }
-        }
+        // SAFETY: the library filled `data` with `len` bytes that stay valid until released.
+        unsafe { raw_slice(self.0.data, self.0.len) }
     }
 }
 
@@ -192,8 +188,6 @@ unsafe extern "C" fn source_file_path(
 
 unsafe extern "C" fn write_stderr(context: *mut c_void, text: *const u8, len: u64) {
     guarded(context, |_| {
-        if !text.is_null() && len > 0 {
-            let _ = std::io::stderr().write_all(std::slice::from_raw_parts(text, len as usize));
-        }
+        let _ = std::io::stderr().write_all(raw_slice(text, len));
     })
 }

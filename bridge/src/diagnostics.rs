@@ -7,7 +7,8 @@
 use proc_macro::Span;
 
 use crate::abi::{
-    OrvekDiagnosticPart, ORVEK_LEVEL_ERROR, ORVEK_LEVEL_HELP, ORVEK_LEVEL_NOTE, ORVEK_LEVEL_WARNING,
+    raw_slice, OrvekDiagnosticPart, ORVEK_LEVEL_ERROR, ORVEK_LEVEL_HELP, ORVEK_LEVEL_NOTE,
+    ORVEK_LEVEL_WARNING,
 };
 use crate::spans::SpanTable;
 
@@ -66,14 +67,6 @@ pub unsafe fn read_parts(
             })
         })
         .collect()
-}
-
-unsafe fn raw_slice<'a, T>(data: *const T, len: u64) -> &'a [T] {
-    if data.is_null() || len == 0 {
-        &[]
-    } else {
-        std::slice::from_raw_parts(data, len as usize)
-    }
 }
 
 #[cfg(orvek_unstable_api)]

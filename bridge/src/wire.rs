@@ -14,6 +14,13 @@ const TAG_GROUP: u8 = 0;
 const TAG_IDENT: u8 = 1;
 const TAG_PUNCT: u8 = 2;
 const TAG_LITERAL: u8 = 3;
+/// The delimiters by their codes.
+const DELIMITERS: [Delimiter; 4] = [
+    Delimiter::Parenthesis,
+    Delimiter::Brace,
+    Delimiter::Bracket,
+    Delimiter::None,
+];
 const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
 
 /// The wire buffer of `stream`, each span recorded in `spans`.
@@ -61,12 +68,9 @@ impl Writer<'_> {
             match tree {
                 TokenTree::Group(group) => {
                     self.bytes.push(TAG_GROUP);
-                    self.bytes.push(match group.delimiter() {
-                        Delimiter::Parenthesis => 0,
-                        Delimiter::Brace => 1,
-                        Delimiter::Bracket => 2,
-                        Delimiter::None => 3,
-                    });
+                    let code = DELIMITERS.iter().position(|d| *d == group.delimiter());
+                    self.bytes
+                        .push(code.expect("every delimiter has a code") as u8);
                     self.span(group.span_open());
                     self.span(group.span_close());
                     self.stream(group.stream(), depth + 1);
@@ -206,13 +210,10 @@ impl<'a> Reader<'a> {
         let at = self.at;
         Ok(match self.u8()? {
             TAG_GROUP => {
-                let delimiter = match self.u8()? {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
-                    3 => Delimiter::None,
-                    other => return Err(format!("unknown delimiter {other} at byte {at}")),
-                };
+                let code = self.u8()?;
+                let delimiter = *DELIMITERS
+                    .get(usize::from(code))
+                    .ok_or_else(|| format!("unknown delimiter {code} at byte {at}"))?;
                 let open = self.span()?;
                 let close = self.span()?;
                 // The compiler gives a made group one span: from its opening delimiter to its
