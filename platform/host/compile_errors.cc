@@ -18,8 +18,7 @@ std::optional<std::string> invocation_at(const TokenSeq& tokens, std::size_t i) 
     return std::nullopt;
   }
   const LiteralToken* literal = group->tokens()[0].literal();
-  if (literal == nullptr ||
-      (literal->kind != LiteralKind::Str && literal->kind != LiteralKind::RawStr)) {
+  if (literal == nullptr || !is_str_literal_kind(literal->kind)) {
     return std::nullopt;
   }
   return literal_value(*literal);

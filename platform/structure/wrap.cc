@@ -62,8 +62,7 @@ SyntaxError clash_error(const GenericParamNode& collected, const GenericParamNod
   message += print_tokens(collected.tokens.to_seq());
   message += " and ";
   message += print_tokens(item_param.tokens.to_seq());
-  const TokenSlice& tokens = item_param.tokens;
-  return SyntaxError(std::move(message), tokens[0].span(), tokens[tokens.size() - 1].span());
+  return error_spanning_tokens(std::move(message), item_param.tokens);
 }
 
 // The template's parameters followed by the item's, or the first clash: a type parameter or a

@@ -26,7 +26,7 @@ Parsed<LiteralNode> parse_literal(TokenReader& reader) {
 Parsed<StrLiteralNode> parse_str_literal(TokenReader& reader) {
   const TokenNode* token = reader.peek();
   const LiteralToken* literal = token ? token->literal() : nullptr;
-  if (!literal || (literal->kind != LiteralKind::Str && literal->kind != LiteralKind::RawStr)) {
+  if (!literal || !is_str_literal_kind(literal->kind)) {
     return reader.error("expected string literal");
   }
   const std::uint32_t start = reader.position();

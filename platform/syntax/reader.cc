@@ -1,8 +1,9 @@
 #include "platform/syntax/reader.h"
 
-#include "platform/syntax/internal.h"
-
 #include <string>
+#include <utility>
+
+#include "platform/syntax/internal.h"
 
 namespace orvek {
 
@@ -15,6 +16,10 @@ TokenSeq TokenSlice::to_seq() const {
   TokenSeq out;
   append_to(out);
   return out;
+}
+
+SyntaxError error_spanning_tokens(std::string text, const TokenSlice& tokens) {
+  return SyntaxError(std::move(text), tokens[0].span(), tokens[tokens.size() - 1].span());
 }
 
 TokenSlice whole_slice(SharedTokenSeq seq) {

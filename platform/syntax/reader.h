@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/syntax/error.h"
@@ -31,6 +32,9 @@ struct TokenSlice {
 
 // A slice over a whole sequence.
 [[nodiscard]] TokenSlice whole_slice(SharedTokenSeq seq);
+
+// An error from the first of `tokens` (not empty) to the last.
+[[nodiscard]] SyntaxError error_spanning_tokens(std::string text, const TokenSlice& tokens);
 
 // Where a reader records the first token left unread in a group whose reader was released.
 // Shared by a reader and the readers of the groups inside it.

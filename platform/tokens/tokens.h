@@ -63,6 +63,10 @@ enum class LiteralKind : std::uint8_t {
 
 // A short lower-case name of the kind, such as "integer" or "raw string".
 [[nodiscard]] std::string_view literal_kind_name(LiteralKind kind);
+// A plain or raw string literal: the kinds whose value is text that attributes and macros read.
+[[nodiscard]] constexpr bool is_str_literal_kind(LiteralKind kind) {
+  return kind == LiteralKind::Str || kind == LiteralKind::RawStr;
+}
 
 struct TokenNode;
 using TokenSeq = std::vector<TokenNode>;

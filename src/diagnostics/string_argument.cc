@@ -7,7 +7,7 @@ namespace orvek {
 std::optional<StringArgument> name_value_string(const AttrMeta& meta) {
   if (meta.form != AttrMeta::Form::NameValue || !meta.value) return std::nullopt;
   const LiteralToken* token = meta.value->literal();
-  if (!token || (token->kind != LiteralKind::Str && token->kind != LiteralKind::RawStr)) {
+  if (!token || !is_str_literal_kind(token->kind)) {
     return std::nullopt;
   }
   StringArgument argument{{}, token->span};

@@ -27,7 +27,7 @@ std::string text_replace(std::string_view text, std::string_view from, std::stri
 const LiteralToken* format_string_literal(const ExprNode& expr) {
   if (expr.kind != ExprNode::Kind::Literal || !expr.literal) return nullptr;
   const LiteralToken* token = expr.literal->literal();
-  if (!token || (token->kind != LiteralKind::Str && token->kind != LiteralKind::RawStr)) {
+  if (!token || !is_str_literal_kind(token->kind)) {
     return nullptr;
   }
   return token;

@@ -115,10 +115,6 @@ Parsed<Query> parse_query(TokenReader& reader, SourceSpan call_site) {
 
 }  // namespace
 
-SyntaxError error_spanning_tokens(std::string text, const TokenSlice& tokens) {
-  return SyntaxError(std::move(text), tokens[0].span(), tokens[tokens.size() - 1].span());
-}
-
 Parsed<QueryList> parse_query_list(TokenReader& reader, SourceSpan call_site) {
   QueryList list;
   while (!reader.is_empty()) {

@@ -69,9 +69,6 @@ struct QueryList {
   std::vector<Query> queries;
 };
 
-// An error from the first of `tokens` (not empty) to the last.
-[[nodiscard]] SyntaxError error_spanning_tokens(std::string text, const TokenSlice& tokens);
-
 // Reads queries up to the end of `reader`; the first error ends the parse. Generated
 // documentation attributes carry `call_site`.
 [[nodiscard]] Parsed<QueryList> parse_query_list(TokenReader& reader, SourceSpan call_site);
