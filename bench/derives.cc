@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/source_map_call.h"
 #include "platform/structure/structure.h"
 #include "platform/tokens/lexer.h"
 #include "platform/tokens/printer.h"
@@ -23,19 +24,6 @@ namespace {
 using orvek::DeriveShape;
 using orvek::MacroCall;
 using orvek::TokenSeq;
-
-class BenchCall final : public MacroCall {
- public:
-  [[nodiscard]] orvek::SourceSpan call_site() const override { return {}; }
-  void emit_diagnostic(const orvek::CompilerDiagnostic&) override {}
-  [[nodiscard]] std::optional<orvek::SourceFileId> span_source_file(
-      orvek::SourceSpan) const override {
-    return std::nullopt;
-  }
-  [[nodiscard]] std::optional<std::string> source_file_path(orvek::SourceFileId) const override {
-    return std::nullopt;
-  }
-};
 
 using Generator = TokenSeq (*)(MacroCall&, DeriveShape);
 
@@ -96,7 +84,8 @@ TokenSeq lex(const std::string& text) {
 
 // What a derive call does once the compiler has handed it the item's tokens.
 TokenSeq expand(const Derive& derive, const TokenSeq& input) {
-  BenchCall call;
+  static const orvek::SourceMap map;
+  orvek::SourceMapCall call(map, orvek::SourceSpan{});
   orvek::Parsed<orvek::DeriveTargetItem> item = orvek::parse_derive_target(input, call.call_site());
   orvek::Parsed<DeriveShape> shape = orvek::new_derive_shape(item.value());
   return derive.generate(call, std::move(shape).value());

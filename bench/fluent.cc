@@ -10,11 +10,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include "platform/fluent/fluent.h"
-#include "platform/host/host.h"
+#include "platform/host/source_map_call.h"
 #include "platform/tokens/lexer.h"
 #include "src/diagnostics/fluent/fluent_messages.h"
 
@@ -60,22 +59,6 @@ void BM_ParseResource(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseResource)->Unit(benchmark::kMillisecond);
 
-// Counts what the macro reports; the generated resource should give nothing.
-class BenchCall final : public MacroCall {
- public:
-  [[nodiscard]] SourceSpan call_site() const override { return {}; }
-  void emit_diagnostic(const CompilerDiagnostic&) override { ++reports; }
-  [[nodiscard]] std::optional<SourceFileId> span_source_file(SourceSpan) const override {
-    return std::nullopt;
-  }
-  [[nodiscard]] std::optional<std::string> source_file_path(SourceFileId) const override {
-    return std::nullopt;
-  }
-  void print_to_stderr(std::string_view) override { ++reports; }
-
-  int reports = 0;
-};
-
 double thread_cpu_ms() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -88,7 +71,8 @@ void BM_FluentMessages(benchmark::State& state) {
                                      ("orvek_bench_" + std::to_string(::getpid()) + ".ftl");
   std::ofstream(path, std::ios::binary) << resource;
   LexResult input = lex_fragment("bench => \"" + path.string() + "\"", SourceSpan{});
-  BenchCall call;
+  const SourceMap map;
+  SourceMapCall call(map, SourceSpan{});
   double expansion = 0;
   double parse = 0;
   for (auto _ : state) {
@@ -100,7 +84,8 @@ void BM_FluentMessages(benchmark::State& state) {
     parse += thread_cpu_ms() - middle;
   }
   std::filesystem::remove(path);
-  if (call.reports != 0) state.SkipWithError("the generated resource was reported");
+  // The generated resource should give no diagnostic and no text on the standard error stream.
+  if (!call.events().empty()) state.SkipWithError("the generated resource was reported");
   const auto millis = [&](double total) { return total / static_cast<double>(state.iterations()); };
   state.counters["expand_ms"] = millis(expansion);
   state.counters["parse_ms"] = millis(parse);

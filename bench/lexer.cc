@@ -14,13 +14,8 @@
 
 namespace {
 
-const std::string& corpus() {
-  static const std::string text = orvek::bench::generate_rust_corpus(1 << 20);
-  return text;
-}
-
 void BM_LexFile(benchmark::State& state) {
-  const std::string& text = corpus();
+  const std::string& text = orvek::bench::megabyte_corpus();
   for (auto _ : state) {
     state.PauseTiming();
     orvek::SourceMap map;
@@ -39,7 +34,7 @@ void BM_LexFile(benchmark::State& state) {
 BENCHMARK(BM_LexFile)->Unit(benchmark::kMillisecond);
 
 void BM_LexFragment(benchmark::State& state) {
-  const std::string& text = corpus();
+  const std::string& text = orvek::bench::megabyte_corpus();
   for (auto _ : state) {
     orvek::LexResult result = orvek::lex_fragment(text, orvek::SourceSpan{});
     if (!result.ok()) state.SkipWithError(result.errors.front().message.c_str());

@@ -12,11 +12,6 @@
 
 namespace {
 
-const std::string& corpus() {
-  static const std::string text = orvek::bench::generate_rust_corpus(1 << 20);
-  return text;
-}
-
 // Whether a struct or enum follows its attributes and visibility, judged from the tokens alone.
 bool derive_target_follows(const orvek::TokenReader& reader) {
   std::size_t n = 0;
@@ -58,7 +53,7 @@ int parse_items(const orvek::SharedTokenSeq& tokens) {
 }
 
 void BM_LexAndParseItems(benchmark::State& state) {
-  const std::string& text = corpus();
+  const std::string& text = orvek::bench::megabyte_corpus();
   int targets = 0;
   for (auto _ : state) {
     orvek::SourceMap map;
@@ -75,7 +70,7 @@ BENCHMARK(BM_LexAndParseItems)->Unit(benchmark::kMillisecond);
 
 // The parsing part alone, over tokens lexed once.
 void BM_ParseItems(benchmark::State& state) {
-  const std::string& text = corpus();
+  const std::string& text = orvek::bench::megabyte_corpus();
   orvek::SourceMap map;
   const std::uint32_t file = map.add_file("corpus.rs", text);
   const auto tokens = std::make_shared<const orvek::TokenSeq>(orvek::lex_file(map, file).tokens);

@@ -187,4 +187,10 @@ inline std::string generate_rust_corpus(std::size_t bytes, std::uint32_t seed = 
   return out;
 }
 
+// The 1 MB corpus of the lexing and parsing benchmarks, made once per process.
+inline const std::string& megabyte_corpus() {
+  static const std::string text = generate_rust_corpus(1 << 20);
+  return text;
+}
+
 }  // namespace orvek::bench

@@ -2,22 +2,14 @@
 // non-empty part of the text and the entries in source order.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/fluent/fluent.h"
 
 namespace {
 
-constexpr std::size_t kMaxInputSize = 64 * 1024;
-
-void require(bool holds, const char* what) {
-  if (!holds) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using orvek::fuzz::require;
 
 // Where an entry's text begins in the source, for the entries that view into it.
 const char* anchor(const orvek::ResourceEntry& entry) {
@@ -30,7 +22,7 @@ const char* anchor(const orvek::ResourceEntry& entry) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInputSize) return 0;
+  if (size > orvek::fuzz::kMaxInput) return 0;
   const orvek::ResourceParseResult parsed =
       orvek::parse_message_resource(std::string(reinterpret_cast<const char*>(data), size));
   const std::string_view text = orvek::resource_source_text(parsed.resource);

@@ -2,11 +2,12 @@
 // whose errors stand at input spans.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_call.h"
@@ -14,27 +15,20 @@
 
 namespace orvek::fuzz {
 
-// The parsers are linear, so a larger input shows no more than its first 64 KiB.
-inline constexpr std::size_t kMaxParseInput = 64 * 1024;
-
-// The input lexed as one file; null when it does not lex.
+// The input lexed as one file, cut to its first `kMaxInput` bytes; null when it does not lex.
 inline SharedTokenSeq lex_parse_input(const std::uint8_t* data, std::size_t size,
                                       FuzzInput& input) {
-  if (size > kMaxParseInput) size = kMaxParseInput;
-  const std::uint32_t file =
-      input.map.add_file("", std::string(reinterpret_cast<const char*>(data), size));
-  LexResult lexed = lex_file(input.map, file);
-  if (!lexed.ok()) return nullptr;
-  input.call_site = input.map.add_span(file, 0, static_cast<std::uint32_t>(size));
-  return std::make_shared<const TokenSeq>(std::move(lexed.tokens));
+  if (!lex_input({reinterpret_cast<const char*>(data), std::min(size, kMaxInput)}, input)) {
+    return nullptr;
+  }
+  return std::make_shared<const TokenSeq>(std::move(input.tokens));
 }
 
 inline void check_error(const FuzzInput& input, const orvek::SyntaxError& error) {
   for (const orvek::SyntaxMessage& message : error.messages()) {
     require(!message.text.empty(), "empty message");
-    for (orvek::SourceSpan span : {message.start, message.end}) {
-      require(span == input.call_site || input.map.knows(span.start), "error span from nowhere");
-    }
+    require(from_input(input, message.start) && from_input(input, message.end),
+            "error span from nowhere");
   }
 }
 

@@ -3,26 +3,17 @@
 // same bytes (the encoding is canonical).
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/host/wire.h"
 
-namespace {
-
-constexpr std::size_t kMaxInput = 64 * 1024;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > kMaxInput) return 0;
+  if (size > orvek::fuzz::kMaxInput) return 0;
   const orvek::DecodedTokens decoded = orvek::decode_token_stream({data, size});
   if (!decoded.ok()) return 0;
   const std::vector<std::uint8_t> encoded = orvek::encode_token_stream(decoded.tokens);
-  if (encoded.size() != size || !std::equal(encoded.begin(), encoded.end(), data)) {
-    std::fprintf(stderr, "wire invariant broken: decoded trees encode to other bytes\n");
-    std::abort();
-  }
+  orvek::fuzz::require(encoded.size() == size && std::equal(encoded.begin(), encoded.end(), data),
+                       "decoded trees encode to other bytes");
   return 0;
 }

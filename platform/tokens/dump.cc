@@ -1,6 +1,7 @@
 #include "platform/tokens/dump.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orvek {
 namespace {
@@ -63,22 +64,37 @@ void dump_seq(const TokenSeq& tokens, std::string& out) {
   }
 }
 
-bool same_node(const TokenNode& a, const TokenNode& b) {
+enum class Jointness : std::uint8_t { Compared, ComparedBeforePunct };
+
+bool same_seq(const TokenSeq& a, const TokenSeq& b, Jointness jointness);
+
+bool same_node(const TokenNode& a, const TokenNode& b, Jointness jointness, bool join_counts) {
   if (a.value.index() != b.value.index()) return false;
   if (const auto* group = a.group()) {
     const DelimitedGroup& other = *b.group();
-    return group->delimiter == other.delimiter && same_tokens(group->tokens(), other.tokens());
+    return group->delimiter == other.delimiter &&
+           same_seq(group->tokens(), other.tokens(), jointness);
   }
   if (const auto* ident = a.ident()) {
     return ident->text == b.ident()->text && ident->raw == b.ident()->raw;
   }
   if (const auto* punct = a.punct()) {
-    return punct->ch == b.punct()->ch && punct->join == b.punct()->join;
+    return punct->ch == b.punct()->ch && (!join_counts || punct->join == b.punct()->join);
   }
   const LiteralToken& literal = *a.literal();
   const LiteralToken& other = *b.literal();
   return literal.kind == other.kind && literal.text == other.text &&
          literal.suffix_start == other.suffix_start;
+}
+
+bool same_seq(const TokenSeq& a, const TokenSeq& b, Jointness jointness) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const bool join_counts =
+        jointness == Jointness::Compared || (i + 1 < a.size() && a[i + 1].punct() != nullptr);
+    if (!same_node(a[i], b[i], jointness, join_counts)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -90,7 +106,11 @@ std::string dump_tokens(const TokenSeq& tokens) {
 }
 
 bool same_tokens(const TokenSeq& a, const TokenSeq& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_node);
+  return same_seq(a, b, Jointness::Compared);
+}
+
+bool same_printed_tokens(const TokenSeq& a, const TokenSeq& b) {
+  return same_seq(a, b, Jointness::ComparedBeforePunct);
 }
 
 }  // namespace orvek

@@ -18,4 +18,9 @@ namespace orvek {
 // True when both sequences hold the same tokens, spans aside.
 [[nodiscard]] bool same_tokens(const TokenSeq& a, const TokenSeq& b);
 
+// `same_tokens`, except that a punctuation character's jointness counts only before another
+// punctuation character of `a`: printed text keeps no other jointness, so this is the equality
+// that tokens keep through printing and lexing back.
+[[nodiscard]] bool same_printed_tokens(const TokenSeq& a, const TokenSeq& b);
+
 }  // namespace orvek
