@@ -5,7 +5,7 @@ namespace {
 
 class Printer {
  public:
-  explicit Printer(std::string& out) : out_(out) {}
+  Printer(std::string& out, std::size_t wrap_column) : out_(out), wrap_column_(wrap_column) {}
 
   void seq(const TokenSeq& tokens) {
     for (const TokenNode& token : tokens) node(token);
@@ -17,24 +17,27 @@ class Printer {
         seq(group->tokens());
         return;
       }
-      begin(open_char(group->delimiter));
+      begin(open_char(group->delimiter), 1);
       out_ += open_char(group->delimiter);
       if (group->tokens().empty()) {
         out_ += close_char(group->delimiter);
       } else {
         space_ = Space::Needed;
         seq(group->tokens());
-        begin(close_char(group->delimiter));
+        begin(close_char(group->delimiter), 1);
         out_ += close_char(group->delimiter);
       }
       space_ = Space::Needed;
     } else if (const auto* ident = token.ident()) {
-      begin(ident->raw ? 'r' : ident->text.empty() ? ' ' : ident->text[0]);
+      begin(ident->raw            ? 'r'
+            : ident->text.empty() ? ' '
+                                  : ident->text[0],
+            ident->text.size() + (ident->raw ? 2 : 0));
       if (ident->raw) out_ += "r#";
       out_ += ident->text;
       space_ = Space::Needed;
     } else if (const auto* punct = token.punct()) {
-      begin(punct->ch);
+      begin(punct->ch, 1);
       out_ += punct->ch;
       if (punct->join == PunctJoin::Alone) {
         space_ = Space::Needed;
@@ -43,7 +46,7 @@ class Printer {
       }
     } else {
       const std::string_view text = token.literal()->text;
-      begin(text.empty() ? ' ' : text[0]);
+      begin(text.empty() ? ' ' : text[0], text.size());
       out_ += text;
       space_ = Space::Needed;
     }
@@ -57,28 +60,38 @@ class Printer {
     BeforeCommentChar,  // after a joint `/`: a space only where `/` or `*` would open a comment
   };
 
-  void begin(char first) {
-    if (space_ == Space::Needed ||
-        (space_ == Space::BeforeCommentChar && (first == '/' || first == '*'))) {
+  // Before a token of `length` characters starting with `first`: the separator, a line feed
+  // instead of a space where the token would pass the wrap column.
+  void begin(char first, std::size_t length) {
+    if (space_ == Space::BeforeCommentChar && (first == '/' || first == '*')) {
       out_ += ' ';
+    } else if (space_ == Space::Needed) {
+      if (wrap_column_ != 0 && out_.size() - line_start_ + 1 + length > wrap_column_) {
+        out_ += '\n';
+        line_start_ = out_.size();
+      } else {
+        out_ += ' ';
+      }
     }
   }
 
   std::string& out_;
+  std::size_t wrap_column_;  // 0: no wrapping
+  std::size_t line_start_ = 0;
   Space space_ = Space::None;
 };
 
 }  // namespace
 
-std::string print_tokens(const TokenSeq& tokens) {
+std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column) {
   std::string out;
-  Printer(out).seq(tokens);
+  Printer(out, wrap_column).seq(tokens);
   return out;
 }
 
 std::string print_token(const TokenNode& token) {
   std::string out;
-  Printer(out).node(token);
+  Printer(out, 0).node(token);
   return out;
 }
 

@@ -17,7 +17,9 @@ namespace orvek {
 // - an identifier is its text (`r#` first when raw), a literal its text as written.
 // So `f(a, b).0` prints as `f ( a , b ) . 0` and `&'a T` as `& 'a T` (the lexer makes `&` alone
 // before a lifetime); lexing the printed text of lexed tokens gives the same tokens again.
-[[nodiscard]] std::string print_tokens(const TokenSeq& tokens);
+// With a `wrap_column`, a separating space becomes a line feed where the token after it would
+// end past that column (a line may still be longer: a token is never split).
+[[nodiscard]] std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column = 0);
 [[nodiscard]] std::string print_token(const TokenNode& token);
 
 }  // namespace orvek

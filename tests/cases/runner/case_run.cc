@@ -74,53 +74,6 @@ void list_spans(const Positions& positions, const TokenSeq& tokens, std::string&
   }
 }
 
-// The printed pieces of `tokens` in order; `glued` when nothing may stand between a piece and
-// the next (after a joint punctuation character).
-struct Piece {
-  std::string text;
-  bool glued = false;
-};
-
-void flatten(const TokenSeq& tokens, std::vector<Piece>& pieces) {
-  for (const TokenNode& token : tokens) {
-    if (const DelimitedGroup* group = token.group()) {
-      const bool visible = group->delimiter != GroupDelimiter::Invisible;
-      if (visible) pieces.push_back({std::string(1, open_char(group->delimiter)), false});
-      flatten(group->tokens(), pieces);
-      if (visible) pieces.push_back({std::string(1, close_char(group->delimiter)), false});
-    } else {
-      const PunctToken* punct = token.punct();
-      pieces.push_back({print_token(token), punct != nullptr && punct->join == PunctJoin::Joint});
-    }
-  }
-}
-
-std::string wrap_tokens(const TokenSeq& tokens) {
-  std::vector<Piece> pieces;
-  flatten(tokens, pieces);
-  std::string text;
-  std::size_t line_start = 0;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const std::string_view piece = pieces[i].text;
-    if (i > 0) {
-      const Piece& previous = pieces[i - 1];
-      // A joint `/` before `/` or `*` would open a comment.
-      const bool comment = previous.text == "/" && (piece[0] == '/' || piece[0] == '*');
-      if (!previous.glued || comment) {
-        if (text.size() - line_start + 1 + piece.size() > kWrapColumn && !comment) {
-          text += '\n';
-          line_start = text.size();
-        } else {
-          text += ' ';
-        }
-      }
-    }
-    text += piece;
-  }
-  if (!text.empty()) text += '\n';
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::string> canonical_tokens(std::string_view text, std::string& error) {
@@ -166,7 +119,8 @@ std::optional<CaseOutcome> run_case(const CaseFile& file, const std::string& pat
         "error: " + one_line(invocation.message) + " @ " + positions.of(invocation.start) + "\n";
   }
   if (result.failed) outcome.diagnostics += "abort: " + one_line(result.failure_message) + "\n";
-  outcome.output = wrap_tokens(output);
+  outcome.output = print_tokens(output, kWrapColumn);
+  if (!outcome.output.empty()) outcome.output += '\n';
   list_spans(positions, output, outcome.spans);
   return outcome;
 }

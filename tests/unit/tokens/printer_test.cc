@@ -29,6 +29,17 @@ TEST(Printer, LexedText) {
   for (const auto& c : cases) EXPECT_EQ(print_lexed(c.input), c.printed) << c.input;
 }
 
+// Separating spaces become line feeds before a token that would pass the column; the space
+// after a joint `/` is kept, and a long token is not split.
+TEST(Printer, WrapsAtAColumn) {
+  const LexResult lexed = lex_fragment("alpha beta::gamma / /x delta_long_name", SourceSpan{});
+  EXPECT_EQ(print_tokens(lexed.tokens, 10), "alpha beta\n:: gamma /\n/ x\ndelta_long_name");
+  EXPECT_EQ(print_tokens(lexed.tokens), "alpha beta :: gamma / / x delta_long_name");
+  const TokenSeq comment_like{make_ident("abc", {}), make_punct('/', PunctJoin::Joint, {}),
+                              make_punct('/', PunctJoin::Alone, {})};
+  EXPECT_EQ(print_tokens(comment_like, 2), "abc\n/ /");
+}
+
 TEST(Printer, MadeTokens) {
   const SourceSpan s{};
   const auto ident = [&](const char* text) { return make_ident(text, s); };
