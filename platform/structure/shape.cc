@@ -150,6 +150,10 @@ void set_binding_mode(DeriveShape& shape,
   }
 }
 
+void set_binding_mode(DeriveShape& shape, BindingMode mode) {
+  set_binding_mode(shape, [mode](const FieldBinding&) { return mode; });
+}
+
 void filter_bindings(DeriveShape& shape, const std::function<bool(const FieldBinding&)>& keep) {
   for (VariantShape& variant : shape.variants) {
     std::vector<FieldBinding>& bindings = variant.bindings;

@@ -102,6 +102,8 @@ struct VariantView {
 
 void set_binding_mode(DeriveShape& shape,
                       const std::function<BindingMode(const FieldBinding&)>& choose);
+// The same mode for every binding.
+void set_binding_mode(DeriveShape& shape, BindingMode mode);
 // Removes, in every variant, the bindings for which `keep` is false; the others keep their
 // order, names and positions.
 void filter_bindings(DeriveShape& shape, const std::function<bool(const FieldBinding&)>& keep);

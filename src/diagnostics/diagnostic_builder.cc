@@ -154,7 +154,7 @@ FieldMatchArms field_match_arms(MacroCall& call, const DiagnosticGenState& state
     filter_bindings(borrowed, [&](const FieldBinding& binding) { return !moved(binding); });
     arms.borrowed = for_each_binding(call, borrowed, statements);
   }
-  set_binding_mode(shape, [](const FieldBinding&) { return BindingMode::ByMove; });
+  set_binding_mode(shape, BindingMode::ByMove);
   filter_bindings(shape, moved);
   arms.moved = for_each_binding(call, shape, statements);
   return arms;

@@ -334,7 +334,7 @@ TokenSeq generate_session_subdiagnostic_impl(MacroCall& call, DeriveShape shape)
           error_at(attribute_span(attribute), "unsupported type attribute for subdiagnostic enum"));
     }
   }
-  set_binding_mode(shape, [](const FieldBinding&) { return BindingMode::ByMove; });
+  set_binding_mode(shape, BindingMode::ByMove);
   TokenSeq arms = for_each_variant(call, shape, [&](const VariantShape& variant) {
     return detail::expand_variant(call, diag_ident, input_span, variant);
   });

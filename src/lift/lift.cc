@@ -68,7 +68,7 @@ TokenSeq generate_lift_impl(MacroCall& call, DeriveShape shape) {
       "{ Some(match self { #arms }) }"};
   const SourceSpan call_site = call.call_site();
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
-  set_binding_mode(shape, [](const FieldBinding&) { return BindingMode::ByMove; });
+  set_binding_mode(shape, BindingMode::ByMove);
   static const Template kLiftedLifetime{"'__lifted"};
   GenericParamNode lifted_lifetime =
       parse_generic_param_tokens(kLiftedLifetime.expand(call_site, {}), call_site).value();

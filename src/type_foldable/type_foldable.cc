@@ -25,7 +25,7 @@ TokenSeq generate_type_foldable_impl(MacroCall& call, DeriveShape shape) {
   const SourceSpan call_site = call.call_site();
   ensure_tcx_lifetime(call, shape);
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
-  set_binding_mode(shape, [](const FieldBinding&) { return BindingMode::ByMove; });
+  set_binding_mode(shape, BindingMode::ByMove);
   TokenSeq arms = for_each_variant(call, shape, [&](const VariantShape& variant) {
     return construct_variant(call, variant, [&](const FieldNode&, std::uint32_t position) {
       return field_fold_call(call, variant_bindings(variant), position);

@@ -1,6 +1,7 @@
 #include "tools/orvek-expand/diagnostic_printer.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/excerpt/excerpt.h"
@@ -52,7 +53,7 @@ std::string render_diagnostic(const SourceMap& map, const CompilerDiagnostic& di
       spanned_children.push_back(&child);
     }
   }
-  std::string text = render_excerpt(excerpt).display_text();
+  std::string text = std::move(render_excerpt(excerpt).text);
   for (const CompilerDiagnostic* child : spanned_children) {
     text += "\n" + render_diagnostic(map, *child);
   }

@@ -1,5 +1,6 @@
 // The excerpt that shows one Fluent parse error.
 #include <cctype>
+#include <utility>
 
 #include "platform/excerpt/excerpt.h"
 #include "src/diagnostics/fluent/fluent_internal.h"
@@ -26,7 +27,7 @@ void print_parse_error_excerpt(MacroCall& call, const ResourceParseError& error,
                                     static_cast<std::uint32_t>(error.end - 1)});
   excerpt.slices.push_back(std::move(slice));
 
-  std::string text = render_excerpt(excerpt).display_text();
+  std::string text = std::move(render_excerpt(excerpt).text);
   text += "\n\n";
   call.print_to_stderr(text);
 }
