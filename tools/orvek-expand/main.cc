@@ -16,11 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "orvek_crate.h"
+#include "platform/host/macro_library.h"
 #include "platform/tokens/lexer.h"
 #include "platform/tokens/source_map.h"
 #include "tools/orvek-expand/diagnostic_printer.h"
 #include "tools/orvek-expand/expander.h"
-#include "tools/orvek-expand/macro_library.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     return kUsageError;
   }
   std::string load_error;
-  const expand::MacroLibrary library(arguments->library, load_error);
+  const MacroLibrary library(arguments->library, ORVEK_DECLS_SYMBOL_NAME, load_error);
   if (!library.usable()) {
     std::fprintf(stderr, "orvek-expand: cannot load the macro library: %s\n", load_error.c_str());
     return kUsageError;

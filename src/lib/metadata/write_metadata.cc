@@ -10,8 +10,6 @@
 //   crate <name> <version> <hash>
 //   macro <derive|function-like> <name>[ <attribute>...]     one line per table entry, in order
 //   doc <macro> <byte count>                                 then that many bytes and a line feed
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,6 +17,7 @@
 
 #include "orvek_crate.h"
 #include "platform/host/abi.h"
+#include "platform/host/macro_library.h"
 
 namespace {
 
@@ -56,11 +55,10 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   if (argc != 3) return fail("usage: orvek_write_metadata LIBRARY OUTPUT");
-  void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return fail(dlerror());
-  const auto* table =
-      static_cast<const OrvekMacroDeclarationTable*>(dlsym(library, ORVEK_DECLS_SYMBOL_NAME));
-  if (table == nullptr) return fail(std::string("no symbol ") + ORVEK_DECLS_SYMBOL_NAME);
+  std::string error;
+  const orvek::MacroLibrary library(argv[1], ORVEK_DECLS_SYMBOL_NAME, error);
+  if (!library.usable()) return fail(error);
+  const OrvekMacroDeclarationTable* table = &library.table();
 
   std::string block = "orvek-crate-metadata 1\n";
   block += std::string("crate ") + ORVEK_CRATE_NAME + " " + ORVEK_CRATE_VERSION + " " +
@@ -78,7 +76,6 @@ int main(int argc, char** argv) {
     block += "doc " + std::string(doc.macro) + " " + std::to_string(doc.text.size()) + "\n";
     block += std::string(doc.text) + "\n";
   }
-  dlclose(library);
 
   std::ofstream out(argv[2], std::ios::binary);
   out << block;

@@ -1,7 +1,6 @@
 // The built liborvek_macros.so as a loading compiler sees it: the table it exports by the
 // crate's symbol name, what else it exports, its metadata section, and the derive entries'
 // shared first steps.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +13,7 @@
 
 #include "orvek_crate.h"
 #include "platform/host/abi_call.h"
+#include "platform/host/macro_library.h"
 #include "platform/host/source_map_call.h"
 #include "platform/tokens/dump.h"
 #include "platform/tokens/lexer.h"
@@ -35,12 +35,10 @@ std::string command_output(const std::string& command) {
 }
 
 const OrvekMacroDeclarationTable& loaded_table() {
-  static void* const handle = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(handle, nullptr) << dlerror();
-  static const auto* table =
-      static_cast<const OrvekMacroDeclarationTable*>(dlsym(handle, ORVEK_DECLS_SYMBOL_NAME));
-  EXPECT_NE(table, nullptr) << "no symbol " << ORVEK_DECLS_SYMBOL_NAME;
-  return *table;
+  static std::string error;
+  static const MacroLibrary library(kLibrary, ORVEK_DECLS_SYMBOL_NAME, error);
+  EXPECT_TRUE(library.usable()) << error;
+  return library.table();
 }
 
 struct Expected {

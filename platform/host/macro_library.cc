@@ -1,21 +1,19 @@
-#include "tools/orvek-expand/macro_library.h"
+#include "platform/host/macro_library.h"
 
 #include <dlfcn.h>
 
-#include "orvek_crate.h"
+namespace orvek {
 
-namespace orvek::expand {
-
-MacroLibrary::MacroLibrary(const std::string& path, std::string& error) {
+MacroLibrary::MacroLibrary(const std::string& path, const std::string& symbol, std::string& error) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     error = dlerror();
     return;
   }
   const auto* table =
-      static_cast<const OrvekMacroDeclarationTable*>(dlsym(handle_, ORVEK_DECLS_SYMBOL_NAME));
+      static_cast<const OrvekMacroDeclarationTable*>(dlsym(handle_, symbol.c_str()));
   if (table == nullptr) {
-    error = path + " has no symbol " + ORVEK_DECLS_SYMBOL_NAME;
+    error = path + " has no symbol " + symbol;
   } else if (table->abi_version != ORVEK_ABI_VERSION || table->wire_version != ORVEK_WIRE_VERSION) {
     error = path + " speaks interface version " + std::to_string(table->abi_version) +
             " and wire version " + std::to_string(table->wire_version) + ", expected " +
@@ -29,4 +27,4 @@ MacroLibrary::~MacroLibrary() {
   if (handle_ != nullptr) dlclose(handle_);
 }
 
-}  // namespace orvek::expand
+}  // namespace orvek

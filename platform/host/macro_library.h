@@ -1,18 +1,18 @@
 // The shared macro library, loaded as a compiler loads it: dlopen, then the declaration table
-// by its symbol name.
+// by its symbol name (`ORVEK_DECLS_SYMBOL_NAME` of the generated orvek_crate.h).
 #pragma once
 
 #include <string>
 
 #include "platform/host/abi.h"
 
-namespace orvek::expand {
+namespace orvek {
 
 class MacroLibrary {
  public:
-  // Loads the library at `path` and finds its table; on failure `error` says why and the
-  // library is not usable.
-  MacroLibrary(const std::string& path, std::string& error);
+  // Loads the library at `path` and finds its table under `symbol`, checking its versions; on
+  // failure `error` says why and the library is not usable.
+  MacroLibrary(const std::string& path, const std::string& symbol, std::string& error);
   ~MacroLibrary();
   MacroLibrary(const MacroLibrary&) = delete;
   MacroLibrary& operator=(const MacroLibrary&) = delete;
@@ -25,4 +25,4 @@ class MacroLibrary {
   const OrvekMacroDeclarationTable* table_ = nullptr;
 };
 
-}  // namespace orvek::expand
+}  // namespace orvek
