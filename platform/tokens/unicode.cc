@@ -34,6 +34,15 @@ bool is_xid_continue(char32_t ch) {
 
 bool is_identifier_text(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
+    // Generated names are ASCII: they take no decoding.
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      if (!is_ascii_alpha(byte) && byte != '_' && (pos == 0 || byte < '0' || byte > '9')) {
+        return false;
+      }
+      ++pos;
+      continue;
+    }
     const DecodedChar decoded = decode_utf8(text, pos);
     const bool fits =
         pos == 0 ? decoded.ch == '_' || is_xid_start(decoded.ch) : is_xid_continue(decoded.ch);
