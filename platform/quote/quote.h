@@ -37,6 +37,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,10 +48,16 @@
 namespace orvek {
 
 // What `#name` stands for: a token sequence, or a list of values for a repetition.
+//
+// A sequence or syntax node given by reference is borrowed, not copied: the expansion copies
+// its tokens into the output once. So a value must not outlive what it was made from, which
+// the bindings of one expansion (built in the expanding call) never do. A sequence passed as a
+// temporary, and a single token, are held by the value itself.
 class QuoteValue {
  public:
   QuoteValue() = default;
-  QuoteValue(TokenSeq tokens);               // NOLINT: implicit by design
+  QuoteValue(TokenSeq&& tokens);             // NOLINT: implicit by design
+  QuoteValue(const TokenSeq& tokens);        // NOLINT
   QuoteValue(const TokenNode& token);        // NOLINT
   QuoteValue(const IdentToken& ident);       // NOLINT
   QuoteValue(const LiteralToken& literal);   // NOLINT
@@ -58,9 +65,14 @@ class QuoteValue {
   // Any syntax node: its tokens as written.
   template <class Node, class = decltype(std::declval<const Node&>().tokens.append_to(
                             std::declval<TokenSeq&>()))>
-  QuoteValue(const Node& node) {  // NOLINT
-    node.tokens.append_to(tokens_);
-  }
+  QuoteValue(const Node& node)  // NOLINT
+      : tokens_(node.tokens.data(), node.tokens.size()) {}
+
+  QuoteValue(const QuoteValue& other);
+  QuoteValue& operator=(const QuoteValue& other);
+  QuoteValue(QuoteValue&&) noexcept = default;
+  QuoteValue& operator=(QuoteValue&&) noexcept = default;
+  ~QuoteValue() = default;
   // A list of anything a value can be made of.
   template <class T>
   static QuoteValue list(const std::vector<T>& items) {
@@ -71,12 +83,13 @@ class QuoteValue {
   }
 
   [[nodiscard]] bool is_list() const { return is_list_; }
-  [[nodiscard]] const TokenSeq& tokens() const { return tokens_; }
+  [[nodiscard]] std::span<const TokenNode> tokens() const { return tokens_; }
   [[nodiscard]] const std::vector<QuoteValue>& elements() const { return list_; }
 
  private:
   bool is_list_ = false;
-  TokenSeq tokens_;
+  TokenSeq held_;                      // the tokens the value holds itself, if any
+  std::span<const TokenNode> tokens_;  // into `held_`, or borrowed
   std::vector<QuoteValue> list_;
 };
 

@@ -2,14 +2,27 @@
 
 namespace orvek {
 
-QuoteValue::QuoteValue(TokenSeq tokens) : tokens_(std::move(tokens)) {}
+QuoteValue::QuoteValue(TokenSeq&& tokens) : held_(std::move(tokens)), tokens_(held_) {}
 
-QuoteValue::QuoteValue(const TokenNode& token) : tokens_{token} {}
+QuoteValue::QuoteValue(const TokenSeq& tokens) : tokens_(tokens) {}
 
-QuoteValue::QuoteValue(const IdentToken& ident) : tokens_{TokenNode{ident}} {}
+QuoteValue::QuoteValue(const TokenNode& token) : held_{token}, tokens_(held_) {}
 
-QuoteValue::QuoteValue(const LiteralToken& literal) : tokens_{TokenNode{literal}} {}
+QuoteValue::QuoteValue(const IdentToken& ident) : held_{TokenNode{ident}}, tokens_(held_) {}
+
+QuoteValue::QuoteValue(const LiteralToken& literal) : held_{TokenNode{literal}}, tokens_(held_) {}
 
 QuoteValue::QuoteValue(std::vector<QuoteValue> list) : is_list_(true), list_(std::move(list)) {}
+
+// A copy holds its own copy of held tokens; borrowed ones stay borrowed.
+QuoteValue::QuoteValue(const QuoteValue& other)
+    : is_list_(other.is_list_), held_(other.held_), tokens_(other.tokens_), list_(other.list_) {
+  if (!other.held_.empty()) tokens_ = held_;
+}
+
+QuoteValue& QuoteValue::operator=(const QuoteValue& other) {
+  if (this != &other) *this = QuoteValue(other);
+  return *this;
+}
 
 }  // namespace orvek

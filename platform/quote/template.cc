@@ -52,7 +52,8 @@ class Expansion {
       fault("`#" + compiled_.names[hole.name] + "` is a list here and needs a `#( ... )*`");
       return;
     }
-    concat_token_streams(out, value->tokens());
+    const std::span<const TokenNode> tokens = value->tokens();
+    out.insert(out.end(), tokens.begin(), tokens.end());
   }
 
   void expand_piece(const Group& group, TokenSeq& out) {
