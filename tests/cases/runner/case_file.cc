@@ -18,6 +18,15 @@ std::string_view trim(std::string_view text) {
   return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
+// `#` alone or `# ` and prose. A line that reads as the start of an attribute (`#[`, `#!`,
+// `# [`) is input written above its section, not a comment.
+bool is_header_comment(std::string_view line) {
+  if (line == "#") return true;
+  if (!line.starts_with("# ")) return false;
+  const std::string_view text = trim(line.substr(1));
+  return !text.starts_with('[') && !text.starts_with('!');
+}
+
 }  // namespace
 
 const CaseSection* CaseFile::find(std::string_view name) const {
@@ -53,8 +62,9 @@ std::optional<CaseFile> parse_case_file(const std::string& text, std::string& er
       const std::string_view content = trim(line);
       if (content.starts_with(kMacroKey)) {
         file.macro = trim(content.substr(kMacroKey.size()));
-      } else if (!content.empty() && !content.starts_with("#")) {
-        error = "unknown header line `" + std::string(content) + "`";
+      } else if (!content.empty() && !is_header_comment(content)) {
+        error = "header line `" + std::string(content) +
+                "` is neither a `# ` comment nor a key; input goes after `=== input`";
         return std::nullopt;
       }
     }

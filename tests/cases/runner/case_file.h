@@ -1,6 +1,6 @@
 // The golden-case file format (tests/cases/<family>/<name>.case):
 //
-//   # comment lines
+//   # comment lines (`#` alone or `# ` and prose; not `#[`, `#!` or `# [`, which begin input)
 //   macro: NAME
 //   === input
 //   ...
@@ -33,8 +33,8 @@ struct CaseFile {
   [[nodiscard]] const CaseSection* find(std::string_view name) const;
 };
 
-// The case in `text`, or nothing with `error` set: no `macro:` line, a key or section that is
-// not known, a section given twice, or no input section.
+// The case in `text`, or nothing with `error` set: no `macro:` line, a header line that is
+// neither comment nor key, a section that is not known or given twice, or no input section.
 [[nodiscard]] std::optional<CaseFile> parse_case_file(const std::string& text, std::string& error);
 
 // The text of `file`: its header, then its sections in the order input, output, spans,

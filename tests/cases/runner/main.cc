@@ -2,7 +2,8 @@
 // A missing output, diagnostics or stderr section expects nothing there; a missing spans section
 // leaves spans unchecked. With ORVEK_UPDATE_CASES=1 the runner rewrites each case's output, spans
 // (when the case has them), diagnostics and stderr sections from what the code produced; read
-// every rewrite against the macro's definition before keeping it.
+// every rewrite against the macro's definition before keeping it. A case also fails when its text
+// is not exactly what that rewrite would write.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,21 +46,18 @@ std::string body_of(const CaseFile& file, std::string_view name) {
   return section == nullptr ? "" : section->body;
 }
 
-void rewrite(const fs::path& path, const std::string& old_text, const CaseFile& file,
-             const CaseOutcome& outcome) {
-  const bool had_spans = file.find("spans") != nullptr;
+// The case as the update mode writes it: its header and input, and the sections that the code's
+// outcome fills (spans only when the case asks for them).
+std::string updated_text(const CaseFile& file, const CaseOutcome& outcome) {
   CaseFile updated{file.header, file.macro, {*file.find("input")}};
   if (!outcome.output.empty() || file.find("output") != nullptr) {
     updated.sections.push_back({"output", outcome.output});
   }
-  if (had_spans) updated.sections.push_back({"spans", outcome.spans});
+  if (file.find("spans") != nullptr) updated.sections.push_back({"spans", outcome.spans});
   if (!outcome.diagnostics.empty())
     updated.sections.push_back({"diagnostics", outcome.diagnostics});
   if (!outcome.stderr_text.empty()) updated.sections.push_back({"stderr", outcome.stderr_text});
-  const std::string text = print_case_file(updated);
-  if (text == old_text) return;
-  std::ofstream(path, std::ios::binary) << text;
-  std::cout << "updated " << path.string() << "\n";
+  return print_case_file(updated);
 }
 
 class CaseTest : public testing::Test {
@@ -73,8 +71,11 @@ class CaseTest : public testing::Test {
     ASSERT_TRUE(file) << path_.string() << ": " << error;
     const std::optional<CaseOutcome> outcome = run_case(*file, path_.string(), error);
     ASSERT_TRUE(outcome) << path_.string() << ": " << error;
+    const std::string updated = updated_text(*file, *outcome);
     if (update_mode()) {
-      rewrite(path_, text, *file, *outcome);
+      if (updated == text) return;
+      std::ofstream(path_, std::ios::binary) << updated;
+      std::cout << "updated " << path_.string() << "\n";
       return;
     }
 
@@ -91,6 +92,9 @@ class CaseTest : public testing::Test {
     EXPECT_EQ(trimmed(body_of(*file, "diagnostics")), trimmed(outcome->diagnostics))
         << "diagnostics differ";
     EXPECT_EQ(body_of(*file, "stderr"), outcome->stderr_text) << "stderr differs";
+    // Equal tokens written another way still count: the committed text is what the update
+    // mode writes, so that a rewrite shows only real changes.
+    EXPECT_EQ(text, updated) << "ORVEK_UPDATE_CASES=1 would rewrite " << path_.string();
   }
 
  private:
