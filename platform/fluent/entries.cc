@@ -86,7 +86,10 @@ bool FluentParser::parse_definition(std::string* comment) {
   if (!parse_identifier(id) || !parse_assignment(value)) return false;
   if (term && !value) return fail(ResourceErrorKind::ExpectedTermField, pos_, std::string(id));
   std::vector<MessageAttr> attributes;
-  if (!parse_attributes(attributes)) return false;
+  // An attribute that does not parse ends the attributes when the entry is whole without it;
+  // the entry then stops before the attribute's line, which begins junk.
+  std::optional<std::size_t> broken_line;
+  if (!parse_attributes(attributes, value.has_value(), broken_line)) return false;
   if (!value && attributes.empty()) {
     return fail(ResourceErrorKind::ExpectedMessageField, pos_, std::string(id));
   }
@@ -108,18 +111,27 @@ bool FluentParser::parse_definition(std::string* comment) {
     fill(entry);
     entry.value = value;
   }
+  if (broken_line) add_junk(*broken_line);
   return true;
 }
 
-bool FluentParser::parse_attributes(std::vector<MessageAttr>& attributes) {
+bool FluentParser::parse_attributes(std::vector<MessageAttr>& attributes, bool has_value,
+                                    std::optional<std::size_t>& broken_line) {
   while (line_end_length(pos_) != 0) {
+    const std::size_t line_end = pos_;
     const std::size_t dot = skip_blank(pos_);
     if (!at(dot, '.')) return true;
     pos_ = dot + 1;
     MessageAttr attribute;
     std::optional<ByteRange> value;
-    if (!parse_identifier(attribute.id) || !parse_assignment(value)) return false;
-    if (!value) return fail(ResourceErrorKind::MissingValue, pos_);
+    const bool parsed = parse_identifier(attribute.id) && parse_assignment(value) &&
+                        (value || fail(ResourceErrorKind::MissingValue, pos_));
+    if (!parsed) {
+      if (value || (!has_value && attributes.empty())) return false;
+      pos_ = line_end;
+      broken_line = text_.rfind('\n', dot) + 1;
+      return true;
+    }
     attribute.value = *value;
     attributes.push_back(attribute);
   }

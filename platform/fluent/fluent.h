@@ -61,8 +61,9 @@ struct CommentEntry {
   std::string content;
 };
 
-// Source text that did not parse as an entry, from the broken entry's start to the next line
-// that begins with '#', '-' or an ASCII letter.
+// Source text that did not parse as an entry, as written (line ends included), from the broken
+// entry's start to the next line that begins with '#', '-' or an ASCII letter. An attribute that
+// does not parse after a whole message or term begins junk at its line; the entry stays.
 struct JunkEntry {
   std::string_view content;
 };

@@ -52,12 +52,18 @@ class FluentParser {
   [[nodiscard]] bool parse_comment(CommentEntry& comment);
   // On success the definition takes the text of `comment` (when given) as its own.
   [[nodiscard]] bool parse_definition(std::string* comment);
-  [[nodiscard]] bool parse_attributes(std::vector<MessageAttr>& attributes);
+  // An attribute that fails before its pattern has an element is no attribute: the list stops
+  // before it and gives the start of its line in `broken_line`, the error pending. The entry
+  // fails instead when it would have neither value nor attribute, and when the attribute's
+  // pattern breaks after its first element (the attribute then ends where no line end follows).
+  [[nodiscard]] bool parse_attributes(std::vector<MessageAttr>& attributes, bool has_value,
+                                      std::optional<std::size_t>& broken_line);
   // `= pattern` after an identifier, the pattern optional, blanks allowed around `=`.
   [[nodiscard]] bool parse_assignment(std::optional<ByteRange>& value);
   void add_junk(std::size_t start);
 
   // Patterns and expressions (patterns.cc).
+  // `value` (given empty) spans the elements read, also when a later element fails.
   [[nodiscard]] bool parse_pattern(std::optional<ByteRange>& value);
   [[nodiscard]] std::size_t block_element_start(std::size_t line_end) const;
   [[nodiscard]] bool parse_placeable();

@@ -19,13 +19,8 @@ bool is_function_name(std::string_view id) {
 }  // namespace
 
 bool FluentParser::parse_pattern(std::optional<ByteRange>& value) {
-  std::size_t first = 0;
-  std::size_t last = 0;
-  bool any = false;
   const auto element = [&](std::size_t start) {
-    if (!any) first = start;
-    any = true;
-    last = pos_;
+    value = ByteRange{value ? value->start : start, pos_};
   };
   while (pos_ < text_.size()) {
     const char c = text_[pos_];
@@ -48,7 +43,6 @@ bool FluentParser::parse_pattern(std::optional<ByteRange>& value) {
       element(start);
     }
   }
-  if (any) value = ByteRange{first, last};
   return true;
 }
 

@@ -1,4 +1,5 @@
-// Every reference fixture: the parser's entries against the expected syntax tree.
+// Every fixture, the reference ones and the parser's own: the parser's entries against the
+// expected syntax tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The project's own copy of the fixtures, or the shared folder beside the checkout.
-fs::path fixture_dir() {
+// The project's copy of the reference fixtures, or the shared folder beside the checkout.
+fs::path reference_fixture_dir() {
   const fs::path source = ORVEK_SOURCE_DIR;
   for (const fs::path& dir :
        {source / "tests/fluent_data/fixtures", source / "../shared/fluent/fixtures"}) {
@@ -24,15 +25,22 @@ fs::path fixture_dir() {
   return {};
 }
 
-std::vector<std::string> fixture_names() {
-  std::vector<std::string> names;
-  const fs::path dir = fixture_dir();
-  if (dir.empty()) return names;
+// Fixtures of this parser's own, in the same form.
+fs::path own_fixture_dir() {
+  return fs::path(ORVEK_SOURCE_DIR) / "tests/unit/fluent/fixtures";
+}
+
+// Each fixture's path without its extension.
+std::vector<std::string> fixture_stems(const fs::path& dir) {
+  std::vector<std::string> stems;
+  if (dir.empty()) return stems;
   for (const auto& file : fs::directory_iterator(dir)) {
-    if (file.path().extension() == ".ftl") names.push_back(file.path().stem().string());
+    if (file.path().extension() == ".ftl") {
+      stems.push_back((dir / file.path().stem()).string());
+    }
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(stems.begin(), stems.end());
+  return stems;
 }
 
 std::string read_file(const fs::path& path) {
@@ -115,11 +123,9 @@ std::string dump_parsed(const MessageResource& resource) {
 
 class FluentFixture : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(FluentFixture, EntriesMatchTheReferenceTree) {
-  const fs::path dir = fixture_dir();
-  const std::string source = read_file(dir / (GetParam() + ".ftl"));
-  const std::optional<testing::JsonValue> tree =
-      testing::parse_json(read_file(dir / (GetParam() + ".json")));
+TEST_P(FluentFixture, EntriesMatchTheExpectedTree) {
+  const std::string source = read_file(GetParam() + ".ftl");
+  const std::optional<testing::JsonValue> tree = testing::parse_json(read_file(GetParam() + ".json"));
   ASSERT_TRUE(tree.has_value()) << "unreadable JSON";
 
   const ResourceParseResult parsed = parse_message_resource(source);
@@ -142,14 +148,18 @@ TEST_P(FluentFixture, EntriesMatchTheReferenceTree) {
 }
 
 std::string fixture_test_name(const ::testing::TestParamInfo<std::string>& fixture) {
-  return fixture.param;
+  return fs::path(fixture.param).filename().string();
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, FluentFixture, ::testing::ValuesIn(fixture_names()),
+INSTANTIATE_TEST_SUITE_P(Reference, FluentFixture,
+                         ::testing::ValuesIn(fixture_stems(reference_fixture_dir())),
+                         fixture_test_name);
+INSTANTIATE_TEST_SUITE_P(Own, FluentFixture, ::testing::ValuesIn(fixture_stems(own_fixture_dir())),
                          fixture_test_name);
 
 TEST(FluentFixtures, AreFound) {
-  EXPECT_GE(fixture_names().size(), 30u);
+  EXPECT_GE(fixture_stems(reference_fixture_dir()).size(), 30u);
+  EXPECT_GE(fixture_stems(own_fixture_dir()).size(), 2u);
 }
 
 }  // namespace
