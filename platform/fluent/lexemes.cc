@@ -70,9 +70,11 @@ std::size_t FluentParser::char_length(std::size_t p) const {
 bool FluentParser::fail(ResourceErrorKind kind, std::size_t start, std::string argument,
                         std::size_t end) {
   assert(!text_.empty());  // errors come from entries, which have text
-  // An error at the end of the text marks the text's last character.
+  // An error at the end of the text marks the text's last character, a closing CRLF at its CR
+  // as errors at a line end elsewhere.
   if (start >= text_.size()) {
     start = text_.size() - 1;
+    if (start > 0 && line_end_length(start - 1) == 2) --start;
     for (int back = 0;
          back < 3 && start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80;
          ++back) {

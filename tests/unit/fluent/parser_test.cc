@@ -34,6 +34,9 @@ TEST_P(FluentErrors, ReportsKindArgumentAndRange) {
 using K = ResourceErrorKind;
 const ErrorCase kErrorCases[] = {
     {"key", K::ExpectedToken, "=", 2, 3},  // at the end: the last character
+    {"k = {\n", K::ExpectedInlineExpression, "", 5, 6},
+    {"k = {\r\n", K::ExpectedInlineExpression, "", 5, 6},  // a closing CRLF at its CR
+    {"key =\r\nj = v", K::ExpectedMessageField, "key", 5, 6},
     {"key\t= v", K::ExpectedToken, "=", 3, 4},
     {"#x", K::ExpectedToken, " ", 1, 2},
     {"####", K::ExpectedToken, " ", 3, 4},

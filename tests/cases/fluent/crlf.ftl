@@ -1,0 +1,2 @@
+crlf_one =
+crlf_two = {
