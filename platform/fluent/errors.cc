@@ -12,7 +12,7 @@ struct ErrorKindSpelling {
   std::string_view text;  // "{0}" stands for the error's argument
 };
 
-constexpr std::array<ErrorKindSpelling, 21> kErrorKinds{{
+constexpr std::array<ErrorKindSpelling, 22> kErrorKinds{{
     {"expected token", "Expected a token starting with \"{0}\""},
     {"expected character range", "Expected one of \"{0}\""},
     {"expected message field", "Expected a message field for \"{0}\""},
@@ -34,9 +34,10 @@ constexpr std::array<ErrorKindSpelling, 21> kErrorKinds{{
     {"expected inline expression", "Expected an inline expression"},
     {"expected simple expression as selector", "Expected a simple expression as selector"},
     {"expected literal", "Expected a string or number literal"},
+    {"nesting too deep", "Placeables and calls nest more than {0} levels deep"},
 }};
 static_assert(kErrorKinds.size() ==
-              static_cast<std::size_t>(ResourceErrorKind::ExpectedLiteral) + 1);
+              static_cast<std::size_t>(ResourceErrorKind::NestingTooDeep) + 1);
 
 const ErrorKindSpelling& spelling(ResourceErrorKind kind) {
   const auto index = static_cast<std::size_t>(kind);

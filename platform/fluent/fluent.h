@@ -103,6 +103,7 @@ enum class ResourceErrorKind : std::uint8_t {
   ExpectedInlineExpression,
   ExpectedSimpleExpressionAsSelector,
   ExpectedLiteral,
+  NestingTooDeep,
 };
 
 // The kind's name in lower case words, such as "expected token".
@@ -133,7 +134,7 @@ struct ResourceParseResult {
 // literals, calls or term attributes, and a term attribute may not stand alone in a placeable
 // (reported as "term attribute as selector", the kind for misused term attributes). Time is
 // linear in the text's size. Placeables and call arguments nest at most `kMaxFluentNesting`
-// deep; a deeper one is reported as "expected inline expression".
+// deep; a deeper one is reported as "nesting too deep".
 [[nodiscard]] ResourceParseResult parse_message_resource(std::string text);
 
 inline constexpr int kMaxFluentNesting = 200;

@@ -89,6 +89,10 @@ bool FluentParser::fail(ResourceErrorKind kind, std::size_t start, std::string a
   return false;
 }
 
+bool FluentParser::fail_too_deep() {
+  return fail(ResourceErrorKind::NestingTooDeep, pos_, std::to_string(kMaxFluentNesting));
+}
+
 bool FluentParser::parse_identifier(std::string_view& id) {
   if (pos_ >= text_.size() || !is_ascii_letter(text_[pos_])) {
     return fail(ResourceErrorKind::ExpectedCharRange, pos_, "a-zA-Z");

@@ -105,6 +105,8 @@ class FluentParser {
   // not given; returns false.
   [[nodiscard]] bool fail(ResourceErrorKind kind, std::size_t start, std::string argument = {},
                           std::size_t end = 0);
+  // Records "nesting too deep" at the placeable or call that opens one level too many.
+  [[nodiscard]] bool fail_too_deep();
 
   // Counts nesting of placeables and call arguments, to bound the recursion.
   class NestingGuard {

@@ -67,7 +67,7 @@ std::size_t FluentParser::block_element_start(std::size_t line_end) const {
 
 bool FluentParser::parse_placeable() {
   const NestingGuard nesting(depth_);
-  if (nesting.too_deep()) return fail(ResourceErrorKind::ExpectedInlineExpression, pos_);
+  if (nesting.too_deep()) return fail_too_deep();
   pos_ = skip_blank(pos_ + 1);
   Expression expression;
   if (!parse_inline_expression(expression)) return false;
@@ -193,7 +193,7 @@ bool FluentParser::call_follows() const {
 bool FluentParser::parse_call_arguments() {
   const NestingGuard nesting(depth_);
   pos_ = skip_blank(pos_);
-  if (nesting.too_deep()) return fail(ResourceErrorKind::ExpectedInlineExpression, pos_);
+  if (nesting.too_deep()) return fail_too_deep();
   ++pos_;
   std::unordered_set<std::string_view> named;
   while (true) {

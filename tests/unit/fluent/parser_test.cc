@@ -82,8 +82,13 @@ TEST(FluentParser, BoundsNesting) {
   const std::string deep = "k = " + std::string(kMaxFluentNesting + 1, '{');
   const ResourceParseResult parsed = parse_message_resource(deep);
   ASSERT_EQ(parsed.errors.size(), 1u);
-  EXPECT_EQ(parsed.errors[0].kind, ResourceErrorKind::ExpectedInlineExpression);
+  EXPECT_EQ(parsed.errors[0].kind, ResourceErrorKind::NestingTooDeep);
   EXPECT_EQ(parsed.errors[0].start, 4u + kMaxFluentNesting);
+  EXPECT_EQ(resource_error_text(parsed.errors[0].kind, parsed.errors[0].argument),
+            "Placeables and calls nest more than 200 levels deep");
+  std::string calls = "k = {";  // the placeable is one level, each call another
+  for (int i = 0; i < kMaxFluentNesting; ++i) calls += "F(";
+  EXPECT_EQ(parse_message_resource(calls).errors.at(0).kind, ResourceErrorKind::NestingTooDeep);
 
   std::string nested = "k = ";
   for (int i = 0; i < kMaxFluentNesting; ++i) nested += "{";
