@@ -45,24 +45,27 @@ TokenSeq item_type_arguments(const MacroCall& call, const GenericsNode& generics
   if (generics.params.empty()) return out;
   const SourceSpan call_site = call.call_site();
   const TokenSlice& slice = generics.tokens;
+  // The separators are the item's own commas, in the item's order; a trailing one is dropped.
+  std::vector<TokenNode> commas;
+  for (const GenericParamNode& param : generics.params) {
+    if (param.tokens.seq != slice.seq) continue;
+    if (auto comma = item_punct(slice, param.tokens.end, ',')) commas.push_back(std::move(*comma));
+  }
   const std::vector<const GenericParamNode*> params =
       lifetimes_first(detail::param_pointers(generics.params));
 
   append_item_punct_or(out, slice, slice.begin, '<', call_site);
   for (std::size_t i = 0; i < params.size(); ++i) {
+    if (i > 0 && i <= commas.size()) {
+      out.push_back(std::move(commas[i - 1]));
+    } else if (i > 0) {
+      append_punct_token(out, ",", call_site);
+    }
     const GenericParamNode& param = *params[i];
     if (param.lifetime) {
       print_syntax_node(out, *param.lifetime);
     } else {
       interpolate_ident(out, param.name);
-    }
-    // The comma that follows the parameter in the item, or a new one between two arguments.
-    std::optional<TokenNode> comma;
-    if (param.tokens.seq == slice.seq) comma = item_punct(slice, param.tokens.end, ',');
-    if (comma) {
-      out.push_back(std::move(*comma));
-    } else if (i + 1 < params.size()) {
-      append_punct_token(out, ",", call_site);
     }
   }
   append_item_punct_or(out, slice, slice.end - 1, '>', call_site);

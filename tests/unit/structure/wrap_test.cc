@@ -133,10 +133,12 @@ TEST(WrapInImplTest, TypeArgumentsKeepTheItemsTokens) {
   for (const Case& c : {
            Case{"struct S<'a, T>(&'a T);", "< 'a , T >",
                 "<@1:9 '@1:10 a@1:11 ,@1:12 T@1:14 >@1:15"},
-           // Reordered: a new comma between, the item's own after `T`.
-           Case{"struct R<T, 'a>(&'a T);", "< 'a , T , >",
-                "<@1:9 '@1:13 a@1:14 T@1:10 ,@1:11 >@1:15"},
-           Case{"struct U<T = u8,>(T);", "< T , >", "<@1:9 T@1:10 ,@1:16 >@1:17"},
+           // Reordered: the item's commas separate, in their order.
+           Case{"struct R<T, 'a>(&'a T);", "< 'a , T >",
+                "<@1:9 '@1:13 a@1:14 ,@1:11 T@1:10 >@1:15"},
+           Case{"struct R<T, 'a, const N: u8, 'b,>(&'a T, &'b u8);", "< 'a , 'b , T , N >",
+                "<@1:9 '@1:13 a@1:14 ,@1:11 '@1:30 b@1:31 ,@1:15 T@1:10 ,@1:28 N@1:23 >@1:33"},
+           Case{"struct U<T = u8,>(T);", "< T >", "<@1:9 T@1:10 >@1:17"},
            Case{"struct N;", "", ""},
        }) {
     ItemFixture fixture(c.source);
