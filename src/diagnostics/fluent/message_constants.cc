@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/quote/quote.h"
+#include "platform/tokens/unicode.h"
 #include "src/diagnostics/fluent/fluent_internal.h"
 
 namespace orvek::detail {
@@ -112,6 +113,19 @@ void emit_name_error(MacroCall& call, SourceSpan span, std::string message, std:
   call.emit_diagnostic(diagnostic);
 }
 
+// A keyword cannot name a constant: `pub const fn` would make the compiler refuse the whole
+// output. Reports the `subject` ("name `x`", "attribute `y`") whose constant name is one, and
+// gives whether it did.
+bool report_keyword(MacroCall& call, SourceSpan span, const std::string& subject,
+                    std::string_view constant, std::string help) {
+  if (!is_reserved_word(constant)) return false;
+  emit_name_error(call, span,
+                  subject + " gives the constant name `" + std::string(constant) +
+                      "`, which is a keyword",
+                  std::move(help));
+  return true;
+}
+
 void report_overrides(MacroCall& call, const std::vector<BundleError>& overrides,
                       SourceSpan literal_span, FluentCallState& state) {
   for (const BundleError& override : overrides) {
@@ -166,7 +180,15 @@ void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
                       "prepend `" + prefix + "` to the slug name: `" + prefix + snake + "`");
     }
     // A name that leaves no identifier (`typeck_`, `typeck_1st`) aborts the call here.
-    writer.message(constants, call.new_ident(constant_name, resource.name.span), name);
+    if (!is_identifier_text(constant_name)) {
+      abort_macro("message `" + std::string(name) + "` in `" + resource.relative_path +
+                  "` gives the constant name `" + std::string(constant_name) +
+                  "`, which is not a valid identifier");
+    }
+    if (!report_keyword(call, resource.literal_span, "name `" + std::string(name) + "`",
+                        constant_name, "rename the message")) {
+      writer.message(constants, call.new_ident(constant_name, resource.name.span), name);
+    }
 
     for (const MessageAttr& attribute : message->attributes) {
       dashes_to_underscores(attribute.id, snake);
@@ -176,7 +198,11 @@ void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
                         "attribute `" + std::string(attribute.id) + "` contains a '-' character",
                         "replace any '-'s with '_'s");
       }
-      writer.attribute(constants, call.new_ident(snake, resource.name.span), attribute.id);
+      if (!report_keyword(call, resource.literal_span,
+                          "attribute `" + std::string(attribute.id) + "`", snake,
+                          "rename the attribute")) {
+        writer.attribute(constants, call.new_ident(snake, resource.name.span), attribute.id);
+      }
     }
   }
 

@@ -1,0 +1,1 @@
+empty_ = Nothing left
