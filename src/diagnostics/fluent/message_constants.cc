@@ -179,7 +179,8 @@ void emit_resource_module(MacroCall& call, const ParsedFluentResource& resource,
                       "name `" + std::string(name) + "` does not start with the crate name",
                       "prepend `" + prefix + "` to the slug name: `" + prefix + snake + "`");
     }
-    // A name that leaves no identifier (`typeck_`, `typeck_1st`) aborts the call here.
+    // A name that leaves no identifier (`typeck_`, `typeck_1st`) aborts the call, naming the
+    // message and its file.
     if (!is_identifier_text(constant_name)) {
       abort_macro("message `" + std::string(name) + "` in `" + resource.relative_path +
                   "` gives the constant name `" + std::string(constant_name) +
