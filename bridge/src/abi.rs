@@ -4,7 +4,7 @@
 
 use std::ffi::{c_char, c_void};
 
-pub const ORVEK_ABI_VERSION: u32 = 1;
+pub const ORVEK_ABI_VERSION: u32 = 2;
 pub const ORVEK_WIRE_VERSION: u32 = 1;
 pub const ORVEK_WIRE_MAX_DEPTH: usize = 2048;
 
@@ -57,6 +57,8 @@ pub struct OrvekHost {
         path_len: *mut u64,
     ) -> u32,
     pub write_stderr: unsafe extern "C" fn(context: *mut c_void, text: *const u8, len: u64),
+    pub package_directory:
+        unsafe extern "C" fn(context: *mut c_void, path: *mut *const u8, path_len: *mut u64) -> u32,
 }
 
 #[repr(C)]

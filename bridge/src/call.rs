@@ -28,6 +28,8 @@ struct Call {
     /// Source files by index, as the library names them, and the index of each path.
     files: Vec<String>,
     file_indices: HashMap<String, u32>,
+    /// CARGO_MANIFEST_DIR, read when the library first asks for it.
+    package_directory: Option<String>,
     /// Errors that go into the output when the compiler's diagnostic interface is unavailable.
     fallback_output: Vec<TokenTree>,
     panic: Option<Box<dyn Any + Send>>,
@@ -70,6 +72,7 @@ pub fn call_macro(
         spans: SpanTable::new(),
         files: Vec::new(),
         file_indices: HashMap::new(),
+        package_directory: None,
         fallback_output: Vec::new(),
         panic: None,
     };
@@ -84,6 +87,7 @@ pub fn call_macro(
         span_source_file,
         source_file_path,
         write_stderr,
+        package_directory,
     };
     let mut buffer = OrvekBuffer {
         data: std::ptr::null_mut(),
@@ -189,5 +193,26 @@ unsafe extern "C" fn source_file_path(
 unsafe extern "C" fn write_stderr(context: *mut c_void, text: *const u8, len: u64) {
     guarded(context, |_| {
         let _ = std::io::stderr().write_all(raw_slice(text, len));
+    })
+}
+
+/// The package's directory as cargo gives it to the compiler, and to the IDE's macro server
+/// through each expansion request's environment.
+unsafe extern "C" fn package_directory(
+    context: *mut c_void,
+    path: *mut *const u8,
+    path_len: *mut u64,
+) -> u32 {
+    guarded(context, |call| {
+        if call.package_directory.is_none() {
+            call.package_directory = std::env::var("CARGO_MANIFEST_DIR").ok();
+        }
+        // The string is never changed or dropped before the call ends.
+        let Some(text) = &call.package_directory else {
+            return 0;
+        };
+        *path = text.as_ptr();
+        *path_len = text.len() as u64;
+        1
     })
 }

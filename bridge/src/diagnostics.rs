@@ -1,8 +1,8 @@
 //! Diagnostics of the library, handed to the compiler. With the unstable diagnostic interface
-//! each one is emitted at once with its level, spans and children. Without it, an error becomes
-//! a `compile_error!` invocation at its first span, whose message carries the children's texts;
-//! such invocations then stand in place of the macro's output. Any other diagnostic is printed
-//! on the standard error stream.
+//! each one is emitted at once with its level, spans and children. Without it, or in a host
+//! that would drop what is emitted so, an error becomes a `compile_error!` invocation at its
+//! first span, whose message carries the children's texts; such invocations then stand in
+//! place of the macro's output. Any other diagnostic is printed on the standard error stream.
 
 use proc_macro::Span;
 
@@ -69,8 +69,24 @@ pub unsafe fn read_parts(
         .collect()
 }
 
+/// Hands `parts` to the compiler, or adds their `compile_error!` form to `fallback_output`.
+pub fn emit(parts: Vec<Part>, fallback_output: &mut Vec<proc_macro::TokenTree>) {
+    #[cfg(orvek_unstable_api)]
+    if host_shows_emitted_diagnostics() {
+        return emit_to_compiler(parts);
+    }
+    emit_as_compile_error(parts, fallback_output);
+}
+
+/// The IDE's macro server implements the interface itself and drops emitted diagnostics; it
+/// is the host that gives no source file for the call site.
 #[cfg(orvek_unstable_api)]
-pub fn emit(parts: Vec<Part>, _fallback_output: &mut Vec<proc_macro::TokenTree>) {
+fn host_shows_emitted_diagnostics() -> bool {
+    Span::call_site().local_file().is_some()
+}
+
+#[cfg(orvek_unstable_api)]
+fn emit_to_compiler(parts: Vec<Part>) {
     use proc_macro::{Diagnostic, Level as CompilerLevel};
     let level = |level: Level| match level {
         Level::Error => CompilerLevel::Error,
@@ -101,8 +117,7 @@ pub fn emit(parts: Vec<Part>, _fallback_output: &mut Vec<proc_macro::TokenTree>)
     diagnostic.emit();
 }
 
-#[cfg(not(orvek_unstable_api))]
-pub fn emit(parts: Vec<Part>, fallback_output: &mut Vec<proc_macro::TokenTree>) {
+fn emit_as_compile_error(parts: Vec<Part>, fallback_output: &mut Vec<proc_macro::TokenTree>) {
     use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, TokenTree};
     let mut parts = parts.into_iter();
     let Some(root) = parts.next() else { return };
@@ -137,7 +152,6 @@ pub fn emit(parts: Vec<Part>, fallback_output: &mut Vec<proc_macro::TokenTree>) 
     ]);
 }
 
-#[cfg(not(orvek_unstable_api))]
 fn level_name(level: Level) -> &'static str {
     match level {
         Level::Error => "error",
@@ -148,7 +162,6 @@ fn level_name(level: Level) -> &'static str {
 }
 
 /// ` (at file:line:column)` for the first of `spans`, nothing when there is none.
-#[cfg(not(orvek_unstable_api))]
 fn location(spans: &[Span]) -> String {
     match spans.first() {
         Some(span) => format!(" (at {}:{}:{})", span.file(), span.line(), span.column()),

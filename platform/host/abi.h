@@ -49,7 +49,7 @@
  * ORVEK_WIRE_MAX_DEPTH.
  *
  * Struct sizes on 64-bit targets (checked when the library is built): OrvekSpan 8,
- * OrvekDiagnosticPart 40, OrvekHost 56, OrvekBuffer 24, OrvekMacroDeclaration 32,
+ * OrvekDiagnosticPart 40, OrvekHost 64, OrvekBuffer 24, OrvekMacroDeclaration 32,
  * OrvekMacroDeclarationTable 24 bytes; no padding other than what natural alignment implies.
  */
 #ifndef ORVEK_PLATFORM_HOST_ABI_H_
@@ -61,7 +61,7 @@
 extern "C" {
 #endif
 
-#define ORVEK_ABI_VERSION 1u
+#define ORVEK_ABI_VERSION 2u
 #define ORVEK_WIRE_VERSION 1u
 #define ORVEK_WIRE_MAX_DEPTH 2048u
 
@@ -117,6 +117,11 @@ typedef struct OrvekHost {
                                uint64_t* path_len);
   /* Writes text to the compiler's standard error stream. */
   void (*write_stderr)(void* context, const uint8_t* text, uint64_t len);
+  /* Stores in *path and *path_len the directory of the package being compiled, the one that
+   * holds its manifest (UTF-8, not NUL-terminated, valid until the entry returns), and returns
+   * 1, or returns 0 when the host knows none. The library falls back to it for paths that are
+   * relative to a span's source file when the host knows no source file for the span. */
+  uint32_t (*package_directory)(void* context, const uint8_t** path, uint64_t* path_len);
 } OrvekHost;
 
 /* Bytes that the library allocated; the host hands them back to `release`. */

@@ -23,7 +23,7 @@ static_assert(static_cast<std::uint32_t>(DiagnosticLevel::Error) == ORVEK_LEVEL_
 // The sizes that abi.h documents for 64-bit targets.
 static_assert(sizeof(OrvekSpan) == 8);
 static_assert(sizeof(void*) != 8 ||
-              (sizeof(OrvekDiagnosticPart) == 40 && sizeof(OrvekHost) == 56 &&
+              (sizeof(OrvekDiagnosticPart) == 40 && sizeof(OrvekHost) == 64 &&
                sizeof(OrvekBuffer) == 24 && sizeof(OrvekMacroDeclaration) == 32 &&
                sizeof(OrvekMacroDeclarationTable) == 24));
 
@@ -110,6 +110,13 @@ class AbiMacroCall final : public MacroCall {
     return std::string(text_of(path, len));
   }
 
+  [[nodiscard]] std::optional<std::string> package_directory() const override {
+    const std::uint8_t* path = nullptr;
+    std::uint64_t len = 0;
+    if (host_.package_directory(host_.context, &path, &len) == 0) return std::nullopt;
+    return std::string(text_of(path, len));
+  }
+
   void print_to_stderr(std::string_view text) override {
     host_.write_stderr(host_.context, reinterpret_cast<const std::uint8_t*>(text.data()),
                        text.size());
@@ -180,16 +187,31 @@ std::uint32_t host_span_source_file(void* context, OrvekSpan span, std::uint32_t
   }
 }
 
+// Keeps `found` for the rest of the call and hands it out; 0 when there is none.
+std::uint32_t hand_out_path(HostContext& host, std::optional<std::string> found,
+                            const std::uint8_t** path, std::uint64_t* path_len) {
+  if (!found) return 0;
+  const std::string& kept = host.paths.emplace_back(std::move(*found));
+  *path = reinterpret_cast<const std::uint8_t*>(kept.data());
+  *path_len = kept.size();
+  return 1;
+}
+
 std::uint32_t host_source_file_path(void* context, std::uint32_t file, const std::uint8_t** path,
                                     std::uint64_t* path_len) {
   try {
     HostContext& host = context_of(context);
-    std::optional<std::string> found = host.call.source_file_path(SourceFileId{file});
-    if (!found) return 0;
-    const std::string& kept = host.paths.emplace_back(std::move(*found));
-    *path = reinterpret_cast<const std::uint8_t*>(kept.data());
-    *path_len = kept.size();
-    return 1;
+    return hand_out_path(host, host.call.source_file_path(SourceFileId{file}), path, path_len);
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::uint32_t host_package_directory(void* context, const std::uint8_t** path,
+                                     std::uint64_t* path_len) {
+  try {
+    HostContext& host = context_of(context);
+    return hand_out_path(host, host.call.package_directory(), path, path_len);
   } catch (...) {
     return 0;
   }
@@ -266,7 +288,8 @@ GuardedResult call_abi_entry(const OrvekMacroDeclaration& declaration, MacroCall
                        host_emit_diagnostic,
                        host_span_source_file,
                        host_source_file_path,
-                       host_write_stderr};
+                       host_write_stderr,
+                       host_package_directory};
   const std::vector<std::uint8_t> bytes = encode_token_stream(input);
   OutputBuffer output;
   const std::uint32_t status = declaration.entry(&host, bytes.data(), bytes.size(), output.get());

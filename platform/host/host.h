@@ -59,6 +59,11 @@ class MacroCall {
   [[nodiscard]] virtual std::optional<SourceFileId> span_source_file(SourceSpan span) const = 0;
   // That file's path on disk, if it has one.
   [[nodiscard]] virtual std::optional<std::string> source_file_path(SourceFileId file) const = 0;
+  // The directory of the package being compiled, if the host knows it: where paths relative to
+  // a source file are looked for when the host knows no source file for a span.
+  [[nodiscard]] virtual std::optional<std::string> package_directory() const {
+    return std::nullopt;
+  }
   // Writes `text` to the compiler's standard error stream (the process's own by default).
   virtual void print_to_stderr(std::string_view text);
 

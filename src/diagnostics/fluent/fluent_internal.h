@@ -54,10 +54,19 @@ struct ParsedFluentResource {
   const MessageResource& resource;
 };
 
-// The file to open: `relative_path` itself when absolute, else beside the source file that
-// holds `ident_span`.
-[[nodiscard]] std::string resolve_resource_path(const MacroCall& call, SourceSpan ident_span,
-                                                const std::string& relative_path);
+// The file to open for a resource.
+struct ResourcePath {
+  std::string path;
+  // Set when the host knew no source file for the resource's name, so that `path` was found
+  // by the fallback and is worth naming when it cannot be opened.
+  bool guessed = false;
+};
+
+// `relative_path` itself when absolute, else beside the source file that holds `ident_span`.
+// When the host knows no such file, the invocation is taken to stand in the package's
+// `src/lib.rs`; without a package directory either, the working directory's path is made.
+[[nodiscard]] ResourcePath resolve_resource_path(const MacroCall& call, SourceSpan ident_span,
+                                                 const std::string& relative_path);
 
 // A resource file's contents, or why they could not be had.
 struct ResourceFile {
@@ -66,7 +75,10 @@ struct ResourceFile {
   std::string text;   // the contents, valid UTF-8, when read
   std::string error;  // the failure's display text
 };
+// Reads a regular file of at most `kMaxResourceFileSize` bytes; anything else is a read
+// failure, found without blocking on a FIFO or reading a device.
 [[nodiscard]] ResourceFile read_resource_file(const std::string& path);
+inline constexpr std::uint64_t kMaxResourceFileSize = std::uint64_t{256} << 20;
 
 // Writes the excerpt of one parse error to the call's standard error stream, followed by an
 // empty line. `lines` indexes `source`, once for all the errors of a resource.

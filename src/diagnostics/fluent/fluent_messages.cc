@@ -37,13 +37,14 @@ namespace {
 void load_resource(MacroCall& call, const Resource& resource, FluentCallState& state) {
   const SourceSpan literal_span = resource.path.token.span;
   const std::string relative_path = string_literal_value(resource.path);
-  ResourceFile file =
-      read_resource_file(resolve_resource_path(call, resource.name.span, relative_path));
+  const ResourcePath path = resolve_resource_path(call, resource.name.span, relative_path);
+  ResourceFile file = read_resource_file(path.path);
   if (file.failure != ResourceFile::Failure::None) {
     const bool open = file.failure == ResourceFile::Failure::Open;
     CompilerDiagnostic diagnostic = new_spanned_diagnostic(
         DiagnosticLevel::Error,
         open ? "could not open Fluent resource" : "could not read Fluent resource", literal_span);
+    if (path.guessed) file.error += "; the path tried was " + path.path;
     diagnostic_add_note(diagnostic, std::move(file.error));
     call.emit_diagnostic(diagnostic);
     return;

@@ -12,7 +12,10 @@ use std::path::{Path, PathBuf};
 use std::process::{Command, ExitCode};
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::Mutex;
-use std::time::SystemTime;
+
+use toolchain::{newest_bridge, rustc};
+
+mod toolchain;
 
 struct Runner {
     ui_dir: PathBuf,
@@ -166,33 +169,4 @@ fn collect_cases(dir: &Path, cases: &mut Vec<PathBuf>) {
             cases.push(path);
         }
     }
-}
-
-/// The compiler that cargo runs: $RUSTC, else the `rustc` beside $CARGO, else the one on PATH.
-fn rustc() -> PathBuf {
-    if let Some(rustc) = env::var_os("RUSTC") {
-        return rustc.into();
-    }
-    let beside_cargo = env::var_os("CARGO").map(|cargo| Path::new(&cargo).with_file_name("rustc"));
-    beside_cargo
-        .filter(|rustc| rustc.is_file())
-        .unwrap_or_else(|| "rustc".into())
-}
-
-/// The bridge that cargo built with this runner: the newest `liborvek_macros-*.so` beside it.
-fn newest_bridge(deps_dir: &Path) -> PathBuf {
-    let modified = |path: &Path| {
-        fs::metadata(path)
-            .and_then(|m| m.modified())
-            .unwrap_or(SystemTime::UNIX_EPOCH)
-    };
-    fs::read_dir(deps_dir)
-        .unwrap_or_else(|error| panic!("{}: {error}", deps_dir.display()))
-        .map(|entry| entry.unwrap().path())
-        .filter(|path| {
-            let name = path.file_name().unwrap().to_string_lossy();
-            name.starts_with("liborvek_macros-") && name.ends_with(".so")
-        })
-        .max_by_key(|path| modified(path))
-        .unwrap_or_else(|| panic!("no liborvek_macros-*.so in {}", deps_dir.display()))
 }

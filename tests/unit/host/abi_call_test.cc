@@ -143,7 +143,7 @@ TEST_F(AbiCall, LibraryRejectsABadHostOrInput) {
   host.abi_version = ORVEK_ABI_VERSION + 1;
   OrvekBuffer output{};
   EXPECT_EQ(entry(&host, nullptr, 0, &output), ORVEK_CALL_FAILED);
-  EXPECT_EQ(message(output), "the host speaks interface version 2, the library 1");
+  EXPECT_EQ(message(output), "the host speaks interface version 3, the library 2");
   output.release(output.data, output.len);
 
   host.abi_version = ORVEK_ABI_VERSION;

@@ -1,12 +1,16 @@
 // The built liborvek_macros.so as a loading compiler sees it: the table it exports by the
-// crate's symbol name, what else it exports, its metadata section, and the derive entries'
-// shared first steps.
+// crate's symbol name, what else it exports, its metadata section, the derive entries' shared
+// first steps, and what `fluent_messages` opens for hosts that know more or less about files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,6 +197,113 @@ TEST(MacroLibrary, EveryDeriveRejectsAUnionAtItsFirstAndLastTokens) {
     EXPECT_EQ(output[2].group()->tokens()[0].span(), fields);
     EXPECT_TRUE(call.events().empty());
   }
+}
+
+// A host that knows no source file for any span, as the IDE's macro server, and may know the
+// package directory.
+class NoSourceFileCall final : public MacroCall {
+ public:
+  NoSourceFileCall(SourceMapCall& inner, std::optional<std::string> package)
+      : inner_(inner), package_(std::move(package)) {}
+  [[nodiscard]] SourceSpan call_site() const override { return inner_.call_site(); }
+  void emit_diagnostic(const CompilerDiagnostic& diagnostic) override {
+    inner_.emit_diagnostic(diagnostic);
+  }
+  [[nodiscard]] std::optional<SourceFileId> span_source_file(SourceSpan) const override {
+    return std::nullopt;
+  }
+  [[nodiscard]] std::optional<std::string> source_file_path(SourceFileId) const override {
+    return std::nullopt;
+  }
+  [[nodiscard]] std::optional<std::string> package_directory() const override {
+    return package_;
+  }
+
+ private:
+  SourceMapCall& inner_;
+  std::optional<std::string> package_;
+};
+
+// `fluent_messages` with one resource `name => "path"`, called through the table as a host
+// that knows no source file (and `package` as the package directory) or, without `package`,
+// as one that knows the file `dir/lib.rs`. Gives the output and each diagnostic as
+// "message | note".
+struct FluentRun {
+  std::string output;
+  std::vector<std::string> diagnostics;
+};
+FluentRun run_fluent(const std::string& path, std::optional<std::string> package,
+                     bool knows_file = false) {
+  SourceMap map;
+  const std::uint32_t file = map.add_file(testing::TempDir() + "lib.rs", "r => \"" + path + "\"");
+  const LexResult lexed = lex_file(map, file);
+  EXPECT_TRUE(lexed.ok());
+  SourceMapCall inner(map, map.add_span(file, 0, 0));
+  NoSourceFileCall no_file(inner, std::move(package));
+  MacroCall& call = knows_file ? static_cast<MacroCall&>(inner) : no_file;
+  const OrvekMacroDeclaration* declaration = find_declaration(loaded_table(), "fluent_messages");
+  EXPECT_NE(declaration, nullptr);
+  const GuardedResult result = call_abi_entry(*declaration, call, lexed.tokens);
+  EXPECT_FALSE(result.failed) << result.failure_message;
+  FluentRun run{dump_tokens(result.output.tokens), {}};
+  for (const CallEvent& event : inner.events()) {
+    if (const auto* diagnostic = std::get_if<CompilerDiagnostic>(&event)) {
+      std::string text = diagnostic->message;
+      for (const CompilerDiagnostic& child : diagnostic->children) text += " | " + child.message;
+      run.diagnostics.push_back(text);
+    }
+  }
+  return run;
+}
+
+TEST(FluentResources, WithoutASourceFileAPathIsTakenFromThePackagesSrc) {
+  const std::filesystem::path package = testing::TempDir() + "orvek_package";
+  std::filesystem::create_directories(package / "src");
+  std::filesystem::create_directories(package / "locales");
+  std::ofstream(package / "locales/en-US.ftl") << "r_hello = hello\n";
+
+  const FluentRun found = run_fluent("../locales/en-US.ftl", package.string());
+  EXPECT_TRUE(found.diagnostics.empty()) << found.diagnostics.front();
+  EXPECT_NE(found.output.find("Borrowed (Str(\"r_hello\"))"), std::string::npos) << found.output;
+
+  const FluentRun missing = run_fluent("../locales/missing.ftl", package.string());
+  EXPECT_EQ(missing.diagnostics,
+            std::vector<std::string>{
+                "could not open Fluent resource | No such file or directory (os error 2); the "
+                "path tried was " +
+                (package / "src/../locales/missing.ftl").string()});
+
+  // Neither a file nor a package: the working directory, named in full.
+  const FluentRun nowhere = run_fluent("missing.ftl", std::nullopt);
+  EXPECT_EQ(nowhere.diagnostics,
+            std::vector<std::string>{
+                "could not open Fluent resource | No such file or directory (os error 2); the "
+                "path tried was " +
+                (std::filesystem::current_path() / "missing.ftl").string()});
+
+  // A host that knows the file names no path, as before.
+  const FluentRun beside = run_fluent("missing.ftl", package.string(), true);
+  EXPECT_EQ(beside.diagnostics,
+            std::vector<std::string>{
+                "could not open Fluent resource | No such file or directory (os error 2)"});
+}
+
+TEST(FluentResources, AFifoOrAnOversizedFileIsRefusedUnread) {
+  const std::string fifo = testing::TempDir() + "orvek_resource_fifo";
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Opened as a plain reader, it would wait for a writer forever.
+  EXPECT_EQ(run_fluent(fifo, std::nullopt).diagnostics,
+            std::vector<std::string>{"could not read Fluent resource | a FIFO, not a regular file"});
+
+  // Sparse: one byte over the limit costs no disk.
+  const std::string large = testing::TempDir() + "orvek_resource_large.ftl";
+  std::ofstream(large).put('a');
+  std::filesystem::resize_file(large, (std::uintmax_t{256} << 20) + 1);
+  EXPECT_EQ(run_fluent(large, std::nullopt).diagnostics,
+            std::vector<std::string>{"could not read Fluent resource | the file is larger than "
+                                     "256 MiB, the limit for a Fluent resource"});
+  std::filesystem::remove(large);
 }
 
 }  // namespace
