@@ -2,8 +2,10 @@
 // every expansion keeps.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,15 +48,71 @@ inline bool from_input(const FuzzInput& input, SourceSpan span) {
   return span == input.call_site || (input.map.knows(span.start) && input.map.knows(span.end));
 }
 
-// The output is non-empty, spanned within the input, and prints as text that lexes back to
-// the same tokens.
-inline void check_output(const FuzzInput& input, const TokenSeq& output) {
+// True when the compiler could hand over `tokens`: every identifier and literal prints as text
+// that lexes back to that one token, and every `'` is joint before an identifier (a lifetime).
+inline bool leaves_read_back(const TokenSeq& tokens) {
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const TokenNode& token = tokens[i];
+    if (const DelimitedGroup* group = token.group()) {
+      if (!leaves_read_back(group->tokens())) return false;
+    } else if (const PunctToken* punct = token.punct()) {
+      if (punct->ch == '\'' && (punct->join != PunctJoin::Joint || i + 1 == tokens.size() ||
+                                tokens[i + 1].ident() == nullptr)) {
+        return false;
+      }
+    } else {
+      const LexResult lexed = lex_fragment(print_token(token), SourceSpan{});
+      if (!lexed.ok() || lexed.tokens.size() != 1 || !same_tokens(lexed.tokens, {token})) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Appends `tokens` to `out` with each invisible group replaced by its content, as printing
+// leaves them, and raises `depth` to the deepest nesting of the visible groups that remain.
+inline void flatten_invisible_groups(const TokenSeq& tokens, TokenSeq& out, std::size_t& depth,
+                                     std::size_t level = 0) {
+  for (const TokenNode& token : tokens) {
+    const DelimitedGroup* group = token.group();
+    if (group == nullptr) {
+      out.push_back(token);
+    } else if (group->delimiter == GroupDelimiter::Invisible) {
+      flatten_invisible_groups(group->tokens(), out, depth, level);
+    } else {
+      TokenSeq inner;
+      depth = std::max(depth, level + 1);
+      flatten_invisible_groups(group->tokens(), inner, depth, level + 1);
+      out.push_back(make_group(group->delimiter, std::make_shared<const TokenSeq>(std::move(inner)),
+                               group->open_span, group->close_span));
+    }
+  }
+}
+
+// The output is non-empty, every span satisfies `known`, and it prints as text that lexes back
+// to the same tokens, invisible groups aside. Past the lexer's nesting bound the text cannot be
+// lexed whole, so there each leaf must read back on its own.
+template <class Known>
+void check_output_tokens(const TokenSeq& output, const Known& known, InvisibleGroups invisible) {
   require(!output.empty(), "empty output");
-  check_spans(
-      output, [&](SourceSpan span) { return from_input(input, span); }, "span from nowhere");
+  check_spans(output, known, "span from nowhere", invisible);
+  TokenSeq visible;
+  std::size_t depth = 0;
+  flatten_invisible_groups(output, visible, depth);
+  if (depth > kMaxLexedGroupDepth) {
+    require(leaves_read_back(visible), "printed output does not lex");
+    return;
+  }
   LexResult relexed = lex_fragment(print_tokens(output), SourceSpan{});
   require(relexed.ok(), "printed output does not lex");
-  require(same_printed_tokens(output, relexed.tokens), "printed output lexes to other tokens");
+  require(same_printed_tokens(visible, relexed.tokens), "printed output lexes to other tokens");
+}
+
+// The output of a macro called on lexed input: spanned within the input.
+inline void check_output(const FuzzInput& input, const TokenSeq& output) {
+  check_output_tokens(
+      output, [&](SourceSpan span) { return from_input(input, span); }, InvisibleGroups::Refused);
 }
 
 }  // namespace orvek::fuzz

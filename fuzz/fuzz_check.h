@@ -30,17 +30,23 @@ inline void require(bool holds, const char* what) {
   if (!holds) fail(what);
 }
 
+// Whether an output may hold invisible groups: only when its input did, since text lexes to
+// none and a macro makes none of its own.
+enum class InvisibleGroups : bool { Refused, Allowed };
+
 // Requires `holds(span)` of every span in the tree, a group's open and close spans included,
-// and of every group a stream and visible delimiters: text lexes to no invisible group, and
-// printing drops its delimiters.
+// and of every group a stream and, unless `invisible` allows otherwise, visible delimiters.
 template <class Predicate>
-void check_spans(const TokenSeq& tokens, const Predicate& holds, const char* what) {
+void check_spans(const TokenSeq& tokens, const Predicate& holds, const char* what,
+                 InvisibleGroups invisible = InvisibleGroups::Refused) {
   for (const TokenNode& token : tokens) {
     if (const DelimitedGroup* group = token.group()) {
       require(group->stream != nullptr, "group without a stream");
-      require(group->delimiter != GroupDelimiter::Invisible, "invisible group");
+      require(
+          invisible == InvisibleGroups::Allowed || group->delimiter != GroupDelimiter::Invisible,
+          "invisible group");
       require(holds(group->open_span) && holds(group->close_span), what);
-      check_spans(group->tokens(), holds, what);
+      check_spans(group->tokens(), holds, what, invisible);
     } else {
       require(holds(token.span()), what);
     }

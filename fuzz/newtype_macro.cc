@@ -2,7 +2,7 @@
 // aborts for an option given twice.
 #include <string_view>
 
-#include "fuzz/fuzz_call.h"
+#include "fuzz/fuzz_entry.h"
 #include "src/newtype/newtype.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -12,9 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     orvek::fuzz::check_output(input, orvek::expand_newtype_index(call, input.tokens));
   } catch (const orvek::MacroAbort& abort) {
-    const std::string_view message = abort.what();
-    orvek::fuzz::require(message.starts_with("Specified multiple debug format options: ") ||
-                             message.starts_with("Specified multiple MAX: "),
+    orvek::fuzz::require(orvek::fuzz::expected_abort("newtype_index", abort.what()),
                          "unexpected abort");
   }
   return 0;

@@ -12,8 +12,6 @@
 namespace orvek {
 namespace {
 
-// Deeper nesting is rejected: every consumer of token trees walks groups recursively.
-constexpr std::size_t kMaxGroupDepth = 256;
 constexpr std::uint32_t kMaxRawStringHashes = 255;
 // Byte offsets are 32-bit.
 constexpr std::size_t kMaxTextSize = std::numeric_limits<std::uint32_t>::max() - 1;
@@ -740,9 +738,9 @@ class Lexer {
   // ---- groups ----
 
   void open_group(char c) {
-    if (builder_.depth() >= kMaxGroupDepth) {
+    if (builder_.depth() >= kMaxLexedGroupDepth) {
       error(pos_, pos_ + 1,
-            "delimiters nested too deeply: at most " + std::to_string(kMaxGroupDepth) +
+            "delimiters nested too deeply: at most " + std::to_string(kMaxLexedGroupDepth) +
                 " levels are allowed");
       stopped_ = true;
       return;

@@ -1,6 +1,7 @@
 // The Rust lexer: source text to token trees, as the compiler hands them to a macro.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,13 @@ struct LexResult {
 //   `#![doc = r"text"]`, the raw string with as many `#`s as the text needs and every token
 //   spanned by the comment; `////`, `/***` and `/**/` are plain comments, which are dropped.
 //   Block comments nest.
-// - Groups nest at most 256 deep; past that the lexer stops with an error.
+// - Groups nest at most `kMaxLexedGroupDepth` deep; past that the lexer stops with an error.
 // Faults (unterminated literals and comments, bad escapes, stray characters, unbalanced
 // delimiters, invalid UTF-8, ...) are reported with the compiler's wording and lexing goes on
 // past them; the tokens are then incomplete.
+
+// Deeper nesting is rejected: every consumer of token trees walks groups recursively.
+inline constexpr std::size_t kMaxLexedGroupDepth = 256;
 
 // Lexes the whole text of `file` in `map`; every token's span is a new location in the map (a
 // group's two delimiters one each). A leading byte order mark and shebang line are skipped.
