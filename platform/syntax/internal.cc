@@ -26,6 +26,13 @@ bool is_bool_word(const IdentToken& ident) {
 }
 
 bool peek_literal_or_bool(const TokenReader& reader, std::size_t n) {
+  if (std::optional<TokenReader> held = reader.peek_invisible(n)) {
+    return held->peek(1) == nullptr && peek_written_literal(*held);
+  }
+  return peek_written_literal(reader, n);
+}
+
+bool peek_written_literal(const TokenReader& reader, std::size_t n) {
   const TokenNode* token = reader.peek(n);
   if (!token) return false;
   const IdentToken* ident = token->ident();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/syntax/detail_expr.h"
+#include "platform/syntax/fragment.h"
 #include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"
@@ -99,6 +100,10 @@ Parsed<ExprNode> parse_const_arg(TokenReader& reader) {
 }  // namespace detail
 
 Parsed<PathNode> parse_path(TokenReader& reader, PathStyle style) {
+  if (auto held = detail::parse_held_fragment<PathNode>(
+          reader, [style](TokenReader& inner) { return parse_path(inner, style); })) {
+    return *held;
+  }
   const std::uint32_t start = reader.position();
   PathNode path;
   if (reader.peek_punct("::")) {
@@ -207,6 +212,7 @@ Parsed<GenericArgNode> parse_generic_arg(TokenReader& reader) {
 }
 
 Parsed<LifetimeNode> parse_lifetime(TokenReader& reader) {
+  if (auto held = detail::parse_held_fragment<LifetimeNode>(reader, parse_lifetime)) return *held;
   if (!reader.peek_lifetime()) return reader.error("expected lifetime");
   const std::uint32_t start = reader.position();
   LifetimeNode lifetime;

@@ -398,6 +398,12 @@ void visit_bound(const TypeParamBoundNode& bound,
 
 }  // namespace
 
+const TypeNode& type_inside_groups(const TypeNode& type) {
+  const TypeNode* inside = &type;
+  while (inside->kind == TypeNode::Kind::Group) inside = &inside->elems[0];
+  return *inside;
+}
+
 void for_each_nested_type(const TypeNode& type, const std::function<void(const TypeNode&)>& visit) {
   visit(type);
   if (type.qself) for_each_nested_type(*type.qself, visit);
