@@ -6,7 +6,6 @@
 #include "platform/syntax/detail_expr.h"
 #include "platform/syntax/fragment.h"
 #include "platform/syntax/internal.h"
-#include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"
 
 namespace orvek {
@@ -135,10 +134,8 @@ std::string path_text(const PathNode& path) {
   return text;
 }
 
-// Paths recurse only through their arguments (and types), so the nesting bound sits here.
+// Arguments nest through the types, bounds and blocks they hold, which bound the nesting.
 Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader) {
-  detail::NestingGuard guard;
-  if (guard.too_deep()) return guard.error(reader);
   const std::uint32_t start = reader.position();
   GenericArgsNode args;
   if (reader.peek_punct("::")) {
