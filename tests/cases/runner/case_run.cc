@@ -103,8 +103,7 @@ std::optional<CaseOutcome> run_case(const CaseFile& file, const std::string& pat
   }
   const SpanHandle call_site = map.add_location(input_file, 0, 0);
   SourceMapCall call(map, SourceSpan{call_site, call_site});
-  GuardedResult result =
-      call_abi_entry(*declaration, call, with_invisible_groups(lexed.tokens));
+  GuardedResult result = call_abi_entry(*declaration, call, with_invisible_groups(lexed.tokens));
 
   const Positions positions(map, call_site);
   CaseOutcome outcome;

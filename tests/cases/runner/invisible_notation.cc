@@ -31,9 +31,9 @@ TokenSeq with_invisible_groups(const TokenSeq& tokens) {
       out.push_back(tokens[i]);
       continue;
     }
-    out.push_back(make_group(delimiter,
-                             std::make_shared<const TokenSeq>(with_invisible_groups(group->tokens())),
-                             group->open_span, group->close_span));
+    out.push_back(make_group(
+        delimiter, std::make_shared<const TokenSeq>(with_invisible_groups(group->tokens())),
+        group->open_span, group->close_span));
   }
   return out;
 }

@@ -201,9 +201,9 @@ TokenSeq replace_deep(const TokenSeq& tokens, const TokenNode& deep) {
   TokenSeq out;
   for (const TokenNode& token : tokens) {
     if (const DelimitedGroup* group = token.group()) {
-      out.push_back(make_group(group->delimiter,
-                               std::make_shared<const TokenSeq>(replace_deep(group->tokens(), deep)),
-                               group->open_span, group->close_span));
+      out.push_back(make_group(
+          group->delimiter, std::make_shared<const TokenSeq>(replace_deep(group->tokens(), deep)),
+          group->open_span, group->close_span));
     } else {
       out.push_back(token.ident() && token.ident()->text == "DEEP" ? deep : token);
     }
@@ -258,11 +258,13 @@ TEST(MacroLibrary, EveryEntryRejectsInputNestedPastTheParsers) {
     const bool derive = declaration.kind == ORVEK_MACRO_DERIVE;
     const Input* input = nullptr;
     for (const Input& candidate : inputs) {
-      if (derive ? candidate.macro.empty() : candidate.macro == declaration.name) input = &candidate;
+      if (derive ? candidate.macro.empty() : candidate.macro == declaration.name)
+        input = &candidate;
     }
     ASSERT_NE(input, nullptr) << declaration.name;
     SourceMap map;
-    const TokenSeq tokens = with_deep_groups(map, input->text, input->core, ORVEK_WIRE_MAX_DEPTH - 8);
+    const TokenSeq tokens =
+        with_deep_groups(map, input->text, input->core, ORVEK_WIRE_MAX_DEPTH - 8);
     SourceMapCall call(map, map.add_span(0, 0, 0));
     const GuardedResult result = call_abi_entry(declaration, call, tokens);
     EXPECT_EQ(first_error(call, result), input->error) << declaration.name;

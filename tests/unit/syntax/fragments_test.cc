@@ -48,8 +48,9 @@ Read read_path(TokenReader& reader, const LexedSource& source) {
 // The input with its `$( ... )` made invisible groups, read by `read`, which must use it all.
 std::string read_all(std::string_view input, const Reader& read) {
   const LexedSource source(input);
-  TokenReader reader(std::make_shared<const TokenSeq>(cases::with_invisible_groups(*source.tokens())),
-                     source.call_site());
+  TokenReader reader(
+      std::make_shared<const TokenSeq>(cases::with_invisible_groups(*source.tokens())),
+      source.call_site());
   Read read_result = read(reader, source);
   if (read_result.ok && !reader.is_empty()) read_result.text += " + leftover";
   return read_result.text;

@@ -29,8 +29,7 @@ TokenSeq joined(TokenSeq first, const TokenSeq& second) {
 }
 
 // `depth` levels of `before` `inner` `after`, where `inner` is the next level in.
-TokenSeq nested(int depth, std::string_view core, std::string_view before,
-                std::string_view after) {
+TokenSeq nested(int depth, std::string_view core, std::string_view before, std::string_view after) {
   return joined(joined(repeated(before, depth), lexed(core)), repeated(after, depth));
 }
 
@@ -91,28 +90,24 @@ const Construct kConstructs[] = {
     {"parenthesised expressions",
      [](int n) { return grouped(n, "1", GroupDelimiter::Parenthesis); }, kExpr},
     {"negations", [](int n) { return nested(n, "1", "-", ""); }, kExpr},
-    {"operands", [](int n) { return grouped(n, "1", GroupDelimiter::Parenthesis, "1 +"); },
-     kExpr},
+    {"operands", [](int n) { return grouped(n, "1", GroupDelimiter::Parenthesis, "1 +"); }, kExpr},
     {"assignments", [](int n) { return nested(n, "1", "a = ", ""); }, kExpr},
-    {"calls", [](int n) { return grouped(n, "", GroupDelimiter::Parenthesis, "f"); },
-     kExpr},
+    {"calls", [](int n) { return grouped(n, "", GroupDelimiter::Parenthesis, "f"); }, kExpr},
     {"arrays", [](int n) { return grouped(n, "1", GroupDelimiter::Bracket); }, kExpr},
     {"blocks", [](int n) { return grouped(n, "", GroupDelimiter::Brace); }, kExpr},
     {"closures", [](int n) { return nested(n, "1", "|| ", ""); }, kExpr},
     {"turbofish arguments", [](int n) { return nested(n, "u8", "f::<", ">"); }, kExpr},
-    {"expression groups", [](int n) { return grouped(n, "1", GroupDelimiter::Invisible); },
-     kExpr},
-    {"parenthesised patterns",
-     [](int n) { return grouped(n, "x", GroupDelimiter::Parenthesis); }, kPattern},
+    {"expression groups", [](int n) { return grouped(n, "1", GroupDelimiter::Invisible); }, kExpr},
+    {"parenthesised patterns", [](int n) { return grouped(n, "x", GroupDelimiter::Parenthesis); },
+     kPattern},
     {"reference patterns", [](int n) { return nested(n, "x", "& ", ""); }, kPattern},
     {"tuple struct patterns",
-     [](int n) { return grouped(n, "x", GroupDelimiter::Parenthesis, "S"); },
-     kPattern},
+     [](int n) { return grouped(n, "x", GroupDelimiter::Parenthesis, "S"); }, kPattern},
     {"meta lists",
      [](int n) {
        TokenSeq attribute = lexed("#");
-       attribute.push_back(make_group(
-           GroupDelimiter::Bracket, grouped(n, "", GroupDelimiter::Parenthesis, "a"), {}));
+       attribute.push_back(make_group(GroupDelimiter::Bracket,
+                                      grouped(n, "", GroupDelimiter::Parenthesis, "a"), {}));
        return attribute;
      },
      kMeta},

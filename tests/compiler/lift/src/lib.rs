@@ -112,12 +112,18 @@ mod tests {
         use crate::fragments::MadeWrap;
         let (source, target) = (Interners::new(&["u8"]), Interners::new(&["u8"]));
         let (source, target) = (TyCtxt::new(&source), TyCtxt::new(&target));
-        let made = MadeWrap { label: "m", ty: source.mk_ty("u8") };
+        let made = MadeWrap {
+            label: "m",
+            ty: source.mk_ty("u8"),
+        };
         let lifted: MadeWrap<'_, '_> = target.lift(made).unwrap();
         assert_eq!(lifted.label, "m");
         assert!(lifted.ty.is_in(target));
         let elsewhere = Interners::new(&["u16"]);
-        let stranger = MadeWrap { label: "s", ty: TyCtxt::new(&elsewhere).mk_ty("u16") };
+        let stranger = MadeWrap {
+            label: "s",
+            ty: TyCtxt::new(&elsewhere).mk_ty("u16"),
+        };
         assert!(target.lift(stranger).is_none());
     }
 }

@@ -306,12 +306,24 @@ mod tests {
     #[test]
     fn items_made_from_fragments_encode_as_written_out() {
         use crate::fragments::*;
-        assert_eq!(encode(&MadeDiscriminants::A), encode(&WrittenDiscriminants::A));
+        assert_eq!(
+            encode(&MadeDiscriminants::A),
+            encode(&WrittenDiscriminants::A)
+        );
         let bytes = encode(&WrittenDiscriminants::B);
-        assert_eq!(MadeDiscriminants::decode(&mut MemDecoder::new(&bytes)), MadeDiscriminants::B);
+        assert_eq!(
+            MadeDiscriminants::decode(&mut MemDecoder::new(&bytes)),
+            MadeDiscriminants::B
+        );
 
-        let made = MadeNamed { a: vec![1, 2], b: "two".into() };
-        let bytes = encode(&WrittenNamed { a: vec![1, 2], b: "two".into() });
+        let made = MadeNamed {
+            a: vec![1, 2],
+            b: "two".into(),
+        };
+        let bytes = encode(&WrittenNamed {
+            a: vec![1, 2],
+            b: "two".into(),
+        });
         assert_eq!(encode(&made), bytes);
         assert_eq!(MadeNamed::decode(&mut MemDecoder::new(&bytes)), made);
 

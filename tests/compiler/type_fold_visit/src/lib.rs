@@ -279,15 +279,35 @@ mod tests {
         let interners = Interners::new(NAMES);
         let tcx = TyCtxt::new(&interners);
         let ty = |name| tcx.mk_ty(name);
-        let made = MadeNode::Named { first: ty("d"), rest: vec![ty("a"), ty("c")], count: 3 };
-        let written = Node::Named { first: ty("d"), rest: vec![ty("a"), ty("c")], count: 3 };
+        let made = MadeNode::Named {
+            first: ty("d"),
+            rest: vec![ty("a"), ty("c")],
+            count: 3,
+        };
+        let written = Node::Named {
+            first: ty("d"),
+            rest: vec![ty("a"), ty("c")],
+            count: 3,
+        };
         assert_eq!(visit(&made, Some("a")), visit(&written, Some("a")));
-        let mut folder = Folder { tcx, renames: &[("a", "b")], fail_at: None, seen: vec![] };
+        let mut folder = Folder {
+            tcx,
+            renames: &[("a", "b")],
+            fail_at: None,
+            seen: vec![],
+        };
         let folded = made.try_fold_with(&mut folder).unwrap();
         assert_eq!(
             folded,
-            MadeNode::Named { first: ty("d"), rest: vec![ty("b"), ty("c")], count: 3 }
+            MadeNode::Named {
+                first: ty("d"),
+                rest: vec![ty("b"), ty("c")],
+                count: 3
+            }
         );
-        assert_eq!(MadeNode::Leaf.try_fold_with(&mut Identity), Ok(MadeNode::Leaf));
+        assert_eq!(
+            MadeNode::Leaf.try_fold_with(&mut Identity),
+            Ok(MadeNode::Leaf)
+        );
     }
 }
