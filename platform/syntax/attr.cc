@@ -1,5 +1,6 @@
 // Attributes and their reading as meta items.
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/syntax/internal.h"
@@ -49,12 +50,11 @@ Parsed<AttrMeta> parse_meta(TokenReader& reader) {
 // A reader over what an attribute's brackets hold. A macro expansion hands `#[$meta]` over
 // with the meta item inside an invisible group, which is then read instead.
 TokenReader attribute_content(const DelimitedGroup& brackets) {
-  const TokenSeq& inside = brackets.tokens();
-  if (inside.size() == 1 && inside[0].group() &&
-      inside[0].group()->delimiter == GroupDelimiter::Invisible) {
-    return TokenReader(inside[0].group()->stream, brackets.close_span);
+  TokenReader content(brackets.stream, brackets.close_span);
+  if (content.peek(1) == nullptr) {
+    if (std::optional<TokenReader> meta = content.peek_invisible()) return *meta;
   }
-  return TokenReader(brackets.stream, brackets.close_span);
+  return content;
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ TEST(Fragments, MetaItemsReadPathsAndLiteralsInGroups) {
   EXPECT_EQ(read_all(R"(#[diag($(typeck::x), code = $("E1"), $(2))])", read_meta),
             R"(diag [typeck::x] [code = "E1"] [lit])");
   EXPECT_EQ(read_all("#[doc = $($(\"d\"))]", read_meta), R"(doc = "d")");
+  EXPECT_EQ(read_all("#[$($(note(a::b)))]", read_meta), "note [a::b]");
   EXPECT_EQ(read_all("#[label($(a + b))]", read_meta), "unexpected token @ 1:13");
 }
 
