@@ -37,11 +37,13 @@ TokenSeq nested(int depth, std::string_view core, std::string_view before, std::
 // `core` inside the innermost group.
 TokenSeq grouped(int depth, std::string_view core, GroupDelimiter delimiter,
                  std::string_view before = "", std::string_view after = "") {
+  const TokenSeq opening = lexed(before);
+  const TokenSeq closing = lexed(after);
   TokenSeq tokens = lexed(core);
   for (int i = 0; i < depth; ++i) {
-    TokenSeq level = lexed(before);
+    TokenSeq level = opening;
     level.push_back(make_group(delimiter, std::move(tokens), {}));
-    tokens = joined(std::move(level), lexed(after));
+    tokens = joined(std::move(level), closing);
   }
   return tokens;
 }
@@ -60,10 +62,33 @@ std::function<Parsed<Unit>(TokenReader&)> whole(Parse parse) {
   };
 }
 
+// Frees a tree a level at a time: each level's groups are released while copies of the
+// groups inside them are held, so no destructor reaches into the next level. Trees this deep
+// only tests build; the lexer and the wire format bound the depth of what hosts hand over.
+void release_by_levels(TokenSeq tokens) {
+  while (!tokens.empty()) {
+    TokenSeq inner;
+    for (const TokenNode& token : tokens) {
+      if (const DelimitedGroup* group = token.group()) {
+        inner.insert(inner.end(), group->tokens().begin(), group->tokens().end());
+      }
+    }
+    tokens = std::move(inner);
+  }
+}
+
 // The outcome of parsing `depth` levels: "ok", or the first error's text.
 std::string parse_nested(const Construct& construct, int depth) {
-  Parsed<Unit> result = parse_whole_input<Unit>(construct.build(depth), {}, construct.parse);
-  return result.ok() ? "ok" : result.error().messages()[0].text;
+  auto tokens = std::make_shared<const TokenSeq>(construct.build(depth));
+  std::string outcome;
+  {
+    Parsed<Unit> result = parse_whole_input<Unit>(tokens, {}, construct.parse);
+    outcome = result.ok() ? "ok" : result.error().messages()[0].text;
+  }
+  TokenSeq top = *tokens;
+  tokens.reset();
+  release_by_levels(std::move(top));
+  return outcome;
 }
 
 const auto kType = whole<TypeNode>(parse_type);
