@@ -23,8 +23,6 @@ namespace orvek::detail {
 // True when a literal token, `true` or `false` stands `n` places ahead, alone or as the one
 // token of an invisible group.
 [[nodiscard]] bool peek_literal_or_bool(const TokenReader& reader, std::size_t n = 0);
-// The same for the token as it stands, no group looked into.
-[[nodiscard]] bool peek_written_literal(const TokenReader& reader, std::size_t n = 0);
 // `:` that is not the start of `::`.
 [[nodiscard]] bool peek_single_colon(const TokenReader& reader, std::size_t n = 0);
 // `=` that is not the start of `==` or `=>`.
