@@ -58,7 +58,10 @@ impl Writer<'_> {
 
     fn stream(&mut self, stream: TokenStream, depth: usize) {
         if depth > ORVEK_WIRE_MAX_DEPTH {
-            panic!("the macro input nests groups deeper than {ORVEK_WIRE_MAX_DEPTH} levels");
+            panic!(
+                "nesting too deep: the macro input nests groups deeper than \
+                 {ORVEK_WIRE_MAX_DEPTH} levels"
+            );
         }
         let count_at = self.bytes.len();
         self.u32(0);

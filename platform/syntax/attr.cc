@@ -1,5 +1,6 @@
 // Attributes and their reading as meta items.
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/syntax/internal.h"
@@ -12,16 +13,18 @@ namespace {
 
 Parsed<AttrMeta> parse_meta(TokenReader& reader);
 
+// The item's tokens are its literal's or meta item's, which are the tokens inside when an
+// invisible group held them.
 Parsed<NestedArg> parse_nested_arg(TokenReader& reader) {
-  const std::uint32_t start = reader.position();
   NestedArg arg;
   if (detail::peek_literal_or_bool(reader)) {
     ORVEK_TRY(arg.literal, parse_literal(reader));
+    arg.tokens = arg.literal->tokens;
   } else {
     ORVEK_TRY(AttrMeta meta, parse_meta(reader));
+    arg.tokens = meta.tokens;
     arg.meta = std::make_shared<const AttrMeta>(std::move(meta));
   }
-  arg.tokens = reader.slice_from(start);
   return arg;
 }
 
@@ -42,19 +45,20 @@ Parsed<AttrMeta> parse_meta(TokenReader& reader) {
     reader.next();
     ORVEK_TRY(meta.value, parse_literal(reader));
   }
-  meta.tokens = reader.slice_from(start);
+  // A meta item that is a path alone has the path's tokens: those inside an invisible group
+  // that held the path.
+  meta.tokens = meta.form == AttrMeta::Form::Path ? meta.path.tokens : reader.slice_from(start);
   return meta;
 }
 
 // A reader over what an attribute's brackets hold. A macro expansion hands `#[$meta]` over
 // with the meta item inside an invisible group, which is then read instead.
 TokenReader attribute_content(const DelimitedGroup& brackets) {
-  const TokenSeq& inside = brackets.tokens();
-  if (inside.size() == 1 && inside[0].group() &&
-      inside[0].group()->delimiter == GroupDelimiter::Invisible) {
-    return TokenReader(inside[0].group()->stream, brackets.close_span);
+  TokenReader content(brackets.stream, brackets.close_span);
+  if (content.peek(1) == nullptr) {
+    if (std::optional<TokenReader> meta = content.peek_invisible()) return *meta;
   }
-  return TokenReader(brackets.stream, brackets.close_span);
+  return content;
 }
 
 }  // namespace

@@ -983,6 +983,12 @@ Parsed<ExprNode> parse_expr(TokenReader& reader) {
   return std::move(*node);
 }
 
+const ExprNode& expr_inside_groups(const ExprNode& expr) {
+  const ExprNode* inside = &expr;
+  while (inside->kind == ExprNode::Kind::Group) inside = &inside->children[0];
+  return *inside;
+}
+
 namespace detail {
 
 Parsed<ExprBox> parse_expr_in(TokenReader& reader, ExprContext context) {

@@ -25,11 +25,23 @@ bool is_bool_word(const IdentToken& ident) {
   return !ident.raw && (ident.text == "true" || ident.text == "false");
 }
 
-bool peek_literal_or_bool(const TokenReader& reader, std::size_t n) {
+namespace {
+
+// A literal token, `true` or `false`, as the tokens stand.
+bool peek_written_literal(const TokenReader& reader, std::size_t n = 0) {
   const TokenNode* token = reader.peek(n);
   if (!token) return false;
   const IdentToken* ident = token->ident();
   return token->literal() || (ident && is_bool_word(*ident));
+}
+
+}  // namespace
+
+bool peek_literal_or_bool(const TokenReader& reader, std::size_t n) {
+  if (std::optional<TokenReader> held = reader.peek_invisible(n)) {
+    return held->peek(1) == nullptr && peek_written_literal(*held);
+  }
+  return peek_written_literal(reader, n);
 }
 
 bool peek_single_colon(const TokenReader& reader, std::size_t n) {

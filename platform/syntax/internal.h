@@ -20,7 +20,8 @@ namespace orvek::detail {
 [[nodiscard]] bool is_name_ident(const IdentToken& ident);
 // True for the words `true` and `false`, not raw.
 [[nodiscard]] bool is_bool_word(const IdentToken& ident);
-// True when a literal token, `true` or `false` stands `n` places ahead.
+// True when a literal token, `true` or `false` stands `n` places ahead, alone or as the one
+// token of an invisible group.
 [[nodiscard]] bool peek_literal_or_bool(const TokenReader& reader, std::size_t n = 0);
 // `:` that is not the start of `::`.
 [[nodiscard]] bool peek_single_colon(const TokenReader& reader, std::size_t n = 0);

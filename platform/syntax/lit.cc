@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/syntax/fragment.h"
 #include "platform/syntax/internal.h"
 #include "platform/syntax/syntax.h"
 #include "platform/tokens/literal_value.h"
@@ -10,6 +11,7 @@
 namespace orvek {
 
 Parsed<LiteralNode> parse_literal(TokenReader& reader) {
+  if (auto held = detail::parse_held_fragment<LiteralNode>(reader, parse_literal)) return *held;
   const TokenNode* token = reader.peek();
   const std::uint32_t start = reader.position();
   if (token && token->literal()) {
@@ -24,6 +26,9 @@ Parsed<LiteralNode> parse_literal(TokenReader& reader) {
 }
 
 Parsed<StrLiteralNode> parse_str_literal(TokenReader& reader) {
+  if (auto held = detail::parse_held_fragment<StrLiteralNode>(reader, parse_str_literal)) {
+    return *held;
+  }
   const TokenNode* token = reader.peek();
   const LiteralToken* literal = token ? token->literal() : nullptr;
   if (!literal || !is_str_literal_kind(literal->kind)) {

@@ -7,9 +7,11 @@
 
 namespace orvek::detail {
 
+// How many levels a construct may nest inside the outermost one.
 inline constexpr int kMaxNesting = 256;
 
-// One level of nesting for as long as it lives. Recursive parsers open one at entry:
+// One level of nesting for as long as it lives. Each syntactic level opens one, so a recursive
+// parser opens one at entry unless every path back into it passes through another guard:
 //   NestingGuard guard;
 //   if (guard.too_deep()) return guard.error(reader);
 class NestingGuard {
@@ -19,7 +21,7 @@ class NestingGuard {
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
 
-  [[nodiscard]] bool too_deep() const { return depth() > kMaxNesting; }
+  [[nodiscard]] bool too_deep() const { return depth() > kMaxNesting + 1; }
   [[nodiscard]] static SyntaxError error(const TokenReader& reader) {
     return SyntaxError("nesting too deep", reader.span());
   }

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/syntax/detail_expr.h"
+#include "platform/syntax/fragment.h"
 #include "platform/syntax/internal.h"
-#include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"
 
 namespace orvek {
@@ -99,6 +99,10 @@ Parsed<ExprNode> parse_const_arg(TokenReader& reader) {
 }  // namespace detail
 
 Parsed<PathNode> parse_path(TokenReader& reader, PathStyle style) {
+  if (auto held = detail::parse_held_fragment<PathNode>(
+          reader, [style](TokenReader& inner) { return parse_path(inner, style); })) {
+    return *held;
+  }
   const std::uint32_t start = reader.position();
   PathNode path;
   if (reader.peek_punct("::")) {
@@ -130,10 +134,8 @@ std::string path_text(const PathNode& path) {
   return text;
 }
 
-// Paths recurse only through their arguments (and types), so the nesting bound sits here.
+// Arguments nest through the types, bounds and blocks they hold, which bound the nesting.
 Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader) {
-  detail::NestingGuard guard;
-  if (guard.too_deep()) return guard.error(reader);
   const std::uint32_t start = reader.position();
   GenericArgsNode args;
   if (reader.peek_punct("::")) {
@@ -207,6 +209,7 @@ Parsed<GenericArgNode> parse_generic_arg(TokenReader& reader) {
 }
 
 Parsed<LifetimeNode> parse_lifetime(TokenReader& reader) {
+  if (auto held = detail::parse_held_fragment<LifetimeNode>(reader, parse_lifetime)) return *held;
   if (!reader.peek_lifetime()) return reader.error("expected lifetime");
   const std::uint32_t start = reader.position();
   LifetimeNode lifetime;

@@ -57,7 +57,32 @@ bool TokenReader::peek_group(GroupDelimiter delimiter, std::size_t n) const {
   return group && group->delimiter == delimiter;
 }
 
+namespace {
+const DelimitedGroup* invisible_group(const TokenNode* token) {
+  const DelimitedGroup* group = token ? token->group() : nullptr;
+  return group && group->delimiter == GroupDelimiter::Invisible ? group : nullptr;
+}
+}  // namespace
+
+std::optional<TokenReader> TokenReader::peek_invisible(std::size_t n) const {
+  const DelimitedGroup* group = invisible_group(peek(n));
+  if (!group) return std::nullopt;
+  while (group->tokens().size() == 1) {
+    const DelimitedGroup* inner = invisible_group(group->tokens().data());
+    if (!inner) break;
+    group = inner;
+  }
+  return TokenReader(group->stream, group->close_span, log_);
+}
+
 bool TokenReader::peek_lifetime(std::size_t n) const {
+  if (std::optional<TokenReader> held = peek_invisible(n)) {
+    return held->peek_written_lifetime(0) && !held->peek(2);
+  }
+  return peek_written_lifetime(n);
+}
+
+bool TokenReader::peek_written_lifetime(std::size_t n) const {
   const TokenNode* quote = peek(n);
   const PunctToken* punct = quote ? quote->punct() : nullptr;
   if (!punct || punct->ch != '\'' || punct->join != PunctJoin::Joint) return false;

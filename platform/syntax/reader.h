@@ -73,8 +73,14 @@ class TokenReader {
   [[nodiscard]] bool peek_keyword(std::string_view text, std::size_t n = 0) const;
   // True when the token `n` ahead is a group with this delimiter.
   [[nodiscard]] bool peek_group(GroupDelimiter delimiter, std::size_t n = 0) const;
-  // True when the token `n` ahead starts a lifetime (`'` joint to an identifier).
+  // True when the token `n` ahead starts a lifetime (`'` joint to an identifier), or is an
+  // invisible group holding exactly one.
   [[nodiscard]] bool peek_lifetime(std::size_t n = 0) const;
+  // When the token `n` ahead is an invisible group, the form in which a macro expansion hands
+  // over each fragment it substitutes (`$x:literal`, `$x:path`, ...), a reader over what it
+  // holds: the innermost content when groups hold nothing but one group each. Nullopt for
+  // any other token.
+  [[nodiscard]] std::optional<TokenReader> peek_invisible(std::size_t n = 0) const;
 
   // An error with `message` at the next token, or "unexpected end of input, " + `message` at
   // the end span when no token is left.
@@ -112,6 +118,9 @@ class TokenReader {
   void release();
 
  private:
+  // `'` joint to an identifier, as the tokens stand.
+  [[nodiscard]] bool peek_written_lifetime(std::size_t n) const;
+
   SharedTokenSeq seq_;
   std::uint32_t pos_ = 0;
   SourceSpan end_span_;

@@ -79,6 +79,9 @@ enum class PathStyle : std::uint8_t {
 // Calls `visit` on `type` and on every type nested in it (generic arguments, elements,
 // bounds, qualified self), depth first in source order.
 void for_each_nested_type(const TypeNode& type, const std::function<void(const TypeNode&)>& visit);
+// The type that the invisible groups around `type` hold: what a macro expansion's `$t:ty`
+// stands for; `type` itself when no group is around it.
+[[nodiscard]] const TypeNode& type_inside_groups(const TypeNode& type);
 
 // ----- literals (lit.cc) --------------------------------------------------------------------
 
@@ -98,6 +101,9 @@ void for_each_nested_type(const TypeNode& type, const std::function<void(const T
 // continue it (`,`, `;`, `=>`, the end of the group), which is left in the reader. Nesting
 // deeper than 256 levels fails with "nesting too deep".
 [[nodiscard]] Parsed<ExprNode> parse_expr(TokenReader& reader);
+// The expression that the invisible groups around `expr` hold; `expr` itself when no group is
+// around it.
+[[nodiscard]] const ExprNode& expr_inside_groups(const ExprNode& expr);
 // A pattern with top-level `|` alternatives allowed.
 [[nodiscard]] Parsed<PatternNode> parse_pattern(TokenReader& reader);
 // A pattern without top-level alternatives (closure parameters).

@@ -299,8 +299,6 @@ Parsed<std::optional<ReturnTypeNode>> parse_return_type(TokenReader& reader) {
 }
 
 Parsed<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader) {
-  detail::NestingGuard guard;
-  if (guard.too_deep()) return guard.error(reader);
   const std::uint32_t start = reader.position();
   TypeParamBoundNode bound;
   if (reader.peek_lifetime()) {
@@ -314,6 +312,9 @@ Parsed<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader) {
   const DelimitedGroup* group = first ? first->group() : nullptr;
   if (group && (group->delimiter == GroupDelimiter::Parenthesis ||
                 group->delimiter == GroupDelimiter::Invisible)) {
+    // A bound nests in itself only here; a trait's arguments hold types, which are bounded.
+    detail::NestingGuard guard;
+    if (guard.too_deep()) return guard.error(reader);
     ORVEK_TRY(TokenReader inner, reader.parse_group(group->delimiter));
     ORVEK_TRY(TypeParamBoundNode parenthesized, parse_type_param_bound(inner));
     ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
@@ -397,6 +398,12 @@ void visit_bound(const TypeParamBoundNode& bound,
 }
 
 }  // namespace
+
+const TypeNode& type_inside_groups(const TypeNode& type) {
+  const TypeNode* inside = &type;
+  while (inside->kind == TypeNode::Kind::Group) inside = &inside->elems[0];
+  return *inside;
+}
 
 void for_each_nested_type(const TypeNode& type, const std::function<void(const TypeNode&)>& visit) {
   visit(type);

@@ -1,4 +1,5 @@
 // Visibilities.
+#include <optional>
 #include <utility>
 
 #include "platform/syntax/internal.h"
@@ -21,13 +22,11 @@ bool is_restriction(const TokenReader& group) {
 Parsed<VisibilityNode> parse_visibility(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   VisibilityNode vis;
-  if (reader.peek_group(GroupDelimiter::Invisible)) {
+  if (std::optional<TokenReader> inner = reader.peek_invisible()) {
     // A macro expansion hands `$vis` over in an invisible group, empty for no visibility.
-    const DelimitedGroup& group = *reader.peek()->group();
-    TokenReader inner(group.stream, group.close_span, reader.leftover_log());
-    if (inner.is_empty() || inner.peek_keyword("pub") || inner.peek_keyword("crate")) {
-      ORVEK_TRY(VisibilityNode wrapped, parse_visibility(inner));
-      if (inner.is_empty()) {
+    if (inner->is_empty() || inner->peek_keyword("pub") || inner->peek_keyword("crate")) {
+      ORVEK_TRY(VisibilityNode wrapped, parse_visibility(*inner));
+      if (inner->is_empty()) {
         reader.next();
         wrapped.tokens = reader.slice_from(start);
         return wrapped;

@@ -20,7 +20,7 @@ struct SuggestionTarget {
 DeriveResult<SuggestionTarget> suggestion_span_and_applicability(MacroCall& call,
                                                                  const FieldContext& context) {
   const IdentToken binding = binding_name(call, context.binding);
-  const TypeNode& type = context.value_type;
+  const TypeNode& type = type_inside_groups(context.value_type);
   if (type_path_ends_with(type, {"orvek_span", "Span"})) {
     return SuggestionTarget{deref_binding(call, binding), std::nullopt};
   }

@@ -8,7 +8,8 @@
 
 namespace orvek {
 
-bool type_path_ends_with(const TypeNode& type, std::initializer_list<std::string_view> names) {
+bool type_path_ends_with(const TypeNode& written, std::initializer_list<std::string_view> names) {
+  const TypeNode& type = type_inside_groups(written);
   if (type.kind != TypeNode::Kind::Path || !type.path) return false;
   const std::vector<PathSegmentNode>& segments = type.path->segments;
   auto segment = segments.rbegin();
@@ -19,7 +20,8 @@ bool type_path_ends_with(const TypeNode& type, std::initializer_list<std::string
   return true;
 }
 
-bool is_unit_tuple_type(const TypeNode& type) {
+bool is_unit_tuple_type(const TypeNode& written) {
+  const TypeNode& type = type_inside_groups(written);
   return type.kind == TypeNode::Kind::Tuple && type.elems.empty();
 }
 
@@ -37,7 +39,8 @@ std::shared_ptr<const TypeNode> single_type_argument(const TypeNode& type) {
 
 }  // namespace
 
-FieldWrapper FieldWrapper::classify(const TypeNode& type) {
+FieldWrapper FieldWrapper::classify(const TypeNode& written) {
+  const TypeNode& type = type_inside_groups(written);
   FieldWrapper wrapper;
   if (type_path_ends_with(type, {"std", "option", "Option"})) {
     wrapper.kind_ = Kind::Optional;

@@ -23,14 +23,14 @@ namespace orvek {
 
 // ----- field types -------------------------------------------------------------------------------
 
-// True when `type` is a path type whose segments end with `names`: the two are compared from
-// the last one backwards until either runs out, so {"orvek_span", "Span"} matches `Span`,
-// `orvek_span::Span` and `a::orvek_span::Span` but not `other::Span`. Generic arguments, a
-// qualified self and a leading `::` play no part.
+// True when `type`, seen through invisible groups, is a path type whose segments end with
+// `names`: the two are compared from the last one backwards until either runs out, so
+// {"orvek_span", "Span"} matches `Span`, `orvek_span::Span` and `a::orvek_span::Span` but not
+// `other::Span`. Generic arguments, a qualified self and a leading `::` play no part.
 [[nodiscard]] bool type_path_ends_with(const TypeNode& type,
                                        std::initializer_list<std::string_view> names);
 
-// True exactly for the empty tuple type `()`.
+// True exactly for the empty tuple type `()`, seen through invisible groups.
 [[nodiscard]] bool is_unit_tuple_type(const TypeNode& type);
 
 // How a field holds its value(s): in an `Option`, in a `Vec`, or plainly.

@@ -24,7 +24,8 @@ std::string text_replace(std::string_view text, std::string_view from, std::stri
 }
 
 // The format string: a plain or raw string literal expression.
-const LiteralToken* format_string_literal(const ExprNode& expr) {
+const LiteralToken* format_string_literal(const ExprNode& written) {
+  const ExprNode& expr = expr_inside_groups(written);
   if (expr.kind != ExprNode::Kind::Literal || !expr.literal) return nullptr;
   const LiteralToken* token = expr.literal->literal();
   if (!token || !is_str_literal_kind(token->kind)) {

@@ -7,6 +7,7 @@
 #include "platform/tokens/printer.h"
 #include "platform/tokens/source_map.h"
 #include "src/lib/declaration_table.h"
+#include "tests/cases/runner/invisible_notation.h"
 
 namespace orvek::cases {
 namespace {
@@ -102,7 +103,7 @@ std::optional<CaseOutcome> run_case(const CaseFile& file, const std::string& pat
   }
   const SpanHandle call_site = map.add_location(input_file, 0, 0);
   SourceMapCall call(map, SourceSpan{call_site, call_site});
-  GuardedResult result = call_abi_entry(*declaration, call, lexed.tokens);
+  GuardedResult result = call_abi_entry(*declaration, call, with_invisible_groups(lexed.tokens));
 
   const Positions positions(map, call_site);
   CaseOutcome outcome;

@@ -17,6 +17,7 @@
 
 #include "orvek_crate.h"
 #include "platform/host/abi_call.h"
+#include "platform/host/compile_errors.h"
 #include "platform/host/macro_library.h"
 #include "platform/host/source_map_call.h"
 #include "platform/tokens/dump.h"
@@ -304,6 +305,79 @@ TEST(FluentResources, AFifoOrAnOversizedFileIsRefusedUnread) {
             std::vector<std::string>{"could not read Fluent resource | the file is larger than "
                                      "256 MiB, the limit for a Fluent resource"});
   std::filesystem::remove(large);
+// `tokens` with the identifier `DEEP`, in any group, replaced by `deep`.
+TokenSeq replace_deep(const TokenSeq& tokens, const TokenNode& deep) {
+  TokenSeq out;
+  for (const TokenNode& token : tokens) {
+    if (const DelimitedGroup* group = token.group()) {
+      out.push_back(make_group(
+          group->delimiter, std::make_shared<const TokenSeq>(replace_deep(group->tokens(), deep)),
+          group->open_span, group->close_span));
+    } else {
+      out.push_back(token.ident() && token.ident()->text == "DEEP" ? deep : token);
+    }
+  }
+  return out;
+}
+
+// `text` lexed, with its identifier `DEEP` made `depth` parenthesis groups around `core`.
+TokenSeq with_deep_groups(SourceMap& map, std::string_view text, std::string_view core,
+                          std::uint32_t depth) {
+  const std::uint32_t file = map.add_file("deep.rs", std::string(text) + " " + std::string(core));
+  LexResult lexed = lex_file(map, file);
+  EXPECT_TRUE(lexed.ok());
+  const SourceSpan span = lexed.tokens.back().span();
+  TokenSeq nested{lexed.tokens.back()};
+  lexed.tokens.pop_back();
+  for (std::uint32_t i = 0; i < depth; ++i) {
+    nested = TokenSeq{make_group(GroupDelimiter::Parenthesis, std::move(nested), span)};
+  }
+  return replace_deep(lexed.tokens, nested[0]);
+}
+
+// The first error a call reported: a diagnostic, a compile error in the output or the abort.
+std::string first_error(const SourceMapCall& call, const GuardedResult& result) {
+  for (const CallEvent& event : call.events()) {
+    const CompilerDiagnostic* diagnostic = std::get_if<CompilerDiagnostic>(&event);
+    if (diagnostic && diagnostic->level == DiagnosticLevel::Error) return diagnostic->message;
+  }
+  if (result.failed) return "abort: " + result.failure_message;
+  const std::vector<CompileErrorInvocation> errors = find_compile_errors(result.output.tokens);
+  return errors.empty() ? "no error" : errors[0].message;
+}
+
+// The wire carries groups nested almost as deep as it allows; the parsers stop at their bound.
+TEST(MacroLibrary, EveryEntryRejectsInputNestedPastTheParsers) {
+  struct Input {
+    std::string_view macro;  // empty: every derive
+    std::string_view text;
+    std::string_view core;
+    std::string_view error;
+  };
+  const Input inputs[] = {
+      {"", "struct S { f: DEEP }", "u8", "nesting too deep"},
+      {"orvek_queries", "query q(k: DEEP) { desc { \"x\" } }", "K", "nesting too deep"},
+      {"newtype_index", "struct I { const C = DEEP }", "1", "nesting too deep"},
+      {"symbols", "Keywords {} Symbols { a: DEEP }", "\"x\"", "expected string literal"},
+      {"fluent_messages", "a => DEEP", "\"x\"", "expected string literal"},
+  };
+  const OrvekMacroDeclarationTable& table = loaded_table();
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const OrvekMacroDeclaration& declaration = table.declarations[i];
+    const bool derive = declaration.kind == ORVEK_MACRO_DERIVE;
+    const Input* input = nullptr;
+    for (const Input& candidate : inputs) {
+      if (derive ? candidate.macro.empty() : candidate.macro == declaration.name)
+        input = &candidate;
+    }
+    ASSERT_NE(input, nullptr) << declaration.name;
+    SourceMap map;
+    const TokenSeq tokens =
+        with_deep_groups(map, input->text, input->core, ORVEK_WIRE_MAX_DEPTH - 8);
+    SourceMapCall call(map, map.add_span(0, 0, 0));
+    const GuardedResult result = call_abi_entry(declaration, call, tokens);
+    EXPECT_EQ(first_error(call, result), input->error) << declaration.name;
+  }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST(Pattern, Errors) {
 
 TEST(Pattern, NestingIsBounded) {
   EXPECT_EQ(pattern(std::string(200, '&') + "x").substr(0, 8), "(& (& (&");
-  EXPECT_EQ(pattern(std::string(5000, '&') + "x"), "nesting too deep @ 1:257");
+  EXPECT_EQ(pattern(std::string(5000, '&') + "x"), "nesting too deep @ 1:258");
   EXPECT_EQ(pattern(std::string(5000, '|') + "x").substr(0, 17), "expected pattern ");
   std::string bindings;
   for (int i = 0; i < 5000; ++i) bindings += "a @ ";

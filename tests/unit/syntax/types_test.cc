@@ -102,7 +102,7 @@ TEST(TypeNode, InvisibleGroupHoldsAType) {
 }
 
 TEST(TypeNode, NestingIsBounded) {
-  EXPECT_EQ(parse_type_text(std::string(2000, '&') + "u8"), "nesting too deep @ 1:257");
+  EXPECT_EQ(parse_type_text(std::string(2000, '&') + "u8"), "nesting too deep @ 1:258");
   std::string nested;
   for (int i = 0; i < 600; ++i) nested += "V<";
   EXPECT_EQ(parse_type_text(nested).substr(0, 17), "nesting too deep ");

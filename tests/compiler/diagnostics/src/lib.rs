@@ -8,28 +8,38 @@ use orvek_errors::{Applicability, MultiSpan};
 use orvek_macros::{LintDiagnostic, SessionDiagnostic, SessionSubdiagnostic};
 use orvek_span::Span;
 
-#[derive(SessionDiagnostic)]
-#[diag(typeck::mismatch, code = "E0308")]
-#[note]
-#[help(typeck::hint)]
-pub struct Mismatch<'a> {
-    #[primary_span]
-    #[label]
-    pub span: Span,
-    pub name: &'a str,
-    #[note]
-    pub flag: (),
-    #[suggestion_verbose(
-        typeck::add_semicolon,
-        code = "{name};",
-        applicability = "machine-applicable"
-    )]
-    pub semi: Span,
-    #[subdiagnostic]
-    pub removal: Option<Removal>,
-    #[label(typeck::other)]
-    pub multi: MultiSpan,
+/// `Mismatch` and `Removal` come through `macro_rules!` macros, which hand each fragment over
+/// in an invisible group: the diagnostics behave as when written out.
+macro_rules! mismatch {
+    (
+        $vis:vis, $slug:path, $code:literal, $hint:path, $l:lifetime, $span:ty, $unit:ty,
+        $semi:literal, $applicability:literal, $other:path, $multi:ty
+    ) => {
+        #[derive(SessionDiagnostic)]
+        #[diag($slug, code = $code)]
+        #[note]
+        #[help($hint)]
+        $vis struct Mismatch<$l> {
+            #[primary_span]
+            #[label]
+            $vis span: $span,
+            $vis name: &$l str,
+            #[note]
+            $vis flag: $unit,
+            #[suggestion_verbose(typeck::add_semicolon, code = $semi, applicability = $applicability)]
+            $vis semi: $span,
+            #[subdiagnostic]
+            $vis removal: Option<Removal>,
+            #[label($other)]
+            $vis multi: $multi,
+        }
+    };
 }
+
+mismatch!(
+    pub, typeck::mismatch, "E0308", typeck::hint, 'a, Span, (),
+    "{name};", "machine-applicable", typeck::other, MultiSpan
+);
 
 #[derive(SessionDiagnostic)]
 #[diag(typeck::missing_field)]
@@ -64,13 +74,19 @@ pub struct Unused<'a> {
     pub name: &'a str,
 }
 
-#[derive(SessionSubdiagnostic)]
-#[label(typeck::removed)]
-pub struct Removal {
-    #[primary_span]
-    pub span: Span,
-    pub what: String,
+macro_rules! removal {
+    ($vis:vis, $slug:path, $span:ty) => {
+        #[derive(SessionSubdiagnostic)]
+        #[label($slug)]
+        $vis struct Removal {
+            #[primary_span]
+            $vis span: $span,
+            $vis what: String,
+        }
+    };
 }
+
+removal!(pub, typeck::removed, Span);
 
 #[derive(SessionSubdiagnostic)]
 pub enum Hint {

@@ -3,10 +3,18 @@
 
 pub use orvek_errors::{DiagnosticMessage, SubdiagnosticMessage};
 
-orvek_macros::fluent_messages! {
-    typeck => "../messages/typeck.ftl",
-    parser => "../messages/parser.ftl",
+/// One path comes through a `macro_rules!` macro, which hands a `$x:literal` over in an
+/// invisible group: the resource is found and read as when written out.
+macro_rules! messages_with {
+    ($parser:literal) => {
+        orvek_macros::fluent_messages! {
+            typeck => "../messages/typeck.ftl",
+            parser => $parser,
+        }
+    };
 }
+
+messages_with!("../messages/parser.ftl");
 
 #[cfg(test)]
 mod tests {

@@ -60,6 +60,8 @@ pub enum GenericEnum<T> {
     Something(Option<T>),
 }
 
+mod fragments;
+
 #[cfg(test)]
 mod tests {
     use super::*;
@@ -177,5 +179,29 @@ mod tests {
             hash_own(&GenericEnum::Something(Some(1u32))),
             hash_own(&GenericEnum::Something(Some(2u32)))
         );
+    }
+
+    #[test]
+    fn items_made_from_fragments_hash_as_written_out() {
+        use crate::fragments::{MadeChoice, MadePair, WrittenChoice, WrittenPair};
+        let made = MadePair {
+            label: "x",
+            values: [1, 2],
+            value: 7u8,
+        };
+        let written = WrittenPair {
+            label: "x",
+            values: [1, 2],
+            value: 7u8,
+        };
+        assert_eq!(hash(&made), hash(&written));
+        let made = MadeChoice::Full(&3u32, Some(4));
+        let written = WrittenChoice::Full(&3u32, Some(4));
+        assert_eq!(hash_own(&made), hash_own(&written));
+        assert_eq!(
+            hash_own(&MadeChoice::<u32>::Empty),
+            hash_own(&WrittenChoice::<u32>::Empty)
+        );
+        assert_ne!(hash_own(&made), hash_own(&MadeChoice::<u32>::Empty));
     }
 }

@@ -41,6 +41,8 @@ pub struct Plain {
 #[derive(Lift, Debug, PartialEq)]
 pub struct Unit;
 
+mod fragments;
+
 #[cfg(test)]
 mod tests {
     use super::*;
@@ -103,5 +105,25 @@ mod tests {
             all: vec![source.mk_ty("u16")],
         };
         assert!(target.lift(wrap).is_none());
+    }
+
+    #[test]
+    fn items_made_from_fragments_lift_as_written_out() {
+        use crate::fragments::MadeWrap;
+        let (source, target) = (Interners::new(&["u8"]), Interners::new(&["u8"]));
+        let (source, target) = (TyCtxt::new(&source), TyCtxt::new(&target));
+        let made = MadeWrap {
+            label: "m",
+            ty: source.mk_ty("u8"),
+        };
+        let lifted: MadeWrap<'_, '_> = target.lift(made).unwrap();
+        assert_eq!(lifted.label, "m");
+        assert!(lifted.ty.is_in(target));
+        let elsewhere = Interners::new(&["u16"]);
+        let stranger = MadeWrap {
+            label: "s",
+            ty: TyCtxt::new(&elsewhere).mk_ty("u16"),
+        };
+        assert!(target.lift(stranger).is_none());
     }
 }

@@ -6,18 +6,26 @@
 
 use orvek_builtin_attrs::{orvek_layout_scalar_valid_range_end, orvek_pass_by_value};
 
-orvek_macros::newtype_index! {
-    /// An index of a test item.
-    pub struct ItemIdx {
-        derive [PartialOrd, Ord]
-        ORD_IMPL = custom
-        DEBUG_FORMAT = "item{}"
-        MAX = 0xFFFF,
-        const FIRST = 0,
-        #[doc = "The second."]
-        const SECOND = 1
-    }
+/// Most of `ItemIdx` comes through a `macro_rules!` macro, which hands each fragment over in
+/// an invisible group: the type behaves as when written out.
+macro_rules! item_index {
+    ($vis:vis, $ord:path, $format:literal, $max:expr, $first:expr) => {
+        orvek_macros::newtype_index! {
+            /// An index of a test item.
+            $vis struct ItemIdx {
+                derive [PartialOrd, $ord]
+                ORD_IMPL = custom
+                DEBUG_FORMAT = $format
+                MAX = $max,
+                const FIRST = $first,
+                #[doc = "The second."]
+                const SECOND = 1
+            }
+        }
+    };
 }
+
+item_index!(pub, Ord, "item{}", 0xFFFF, 0);
 
 orvek_macros::newtype_index! {
     pub struct Plain { ORD_IMPL = custom }

@@ -36,23 +36,37 @@ impl<'tcx> Deref for QueryCtxt<'tcx> {
     }
 }
 
-orvek_macros::orvek_queries! {
-    /// The type of an item.
-    query type_of(key: DefId) -> &'tcx str {
-        desc { |tcx| "computing the type of `{}`", tcx.def_path_str(key) }
-        cache_on_disk_if { key.is_local() }
-    }
-    query crate_name(_: u32) -> String {
-        eval_always
-        desc { "fetching the name of a crate" }
-        fatal_cycle
-    }
-    query small(k: u32) {
-        cache_on_disk_if(tcx) { tcx.cache_small_keys && *k < 10 }
-        anon
-        desc { "checking whether {} is small, {}", k, "twice" }
-    }
+/// Some of the list comes through a `macro_rules!` macro, which hands each fragment over in an
+/// invisible group: the queries behave as when written out.
+macro_rules! queries_with {
+    ($type_desc:literal, $ignored:pat, $name_key:ty, $name_desc:expr, $second:expr) => {
+        orvek_macros::orvek_queries! {
+            /// The type of an item.
+            query type_of(key: DefId) -> &'tcx str {
+                desc { |tcx| $type_desc, tcx.def_path_str(key) }
+                cache_on_disk_if { key.is_local() }
+            }
+            query crate_name($ignored: $name_key) -> String {
+                eval_always
+                desc { $name_desc }
+                fatal_cycle
+            }
+            query small(k: u32) {
+                cache_on_disk_if(tcx) { tcx.cache_small_keys && *k < 10 }
+                anon
+                desc { "checking whether {} is small, {}", k, $second }
+            }
+        }
+    };
 }
+
+queries_with!(
+    "computing the type of `{}`",
+    _,
+    u32,
+    "fetching the name of a crate",
+    "twice"
+);
 
 /// What a query list entry reads like, for a macro of the compiler's own.
 macro_rules! query_table {

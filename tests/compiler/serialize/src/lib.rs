@@ -125,6 +125,8 @@ pub enum MetadataEnum {
     Second,
 }
 
+mod fragments;
+
 #[cfg(test)]
 mod tests {
     use super::*;
@@ -299,5 +301,38 @@ mod tests {
                 value
             );
         }
+    }
+
+    #[test]
+    fn items_made_from_fragments_encode_as_written_out() {
+        use crate::fragments::*;
+        assert_eq!(
+            encode(&MadeDiscriminants::A),
+            encode(&WrittenDiscriminants::A)
+        );
+        let bytes = encode(&WrittenDiscriminants::B);
+        assert_eq!(
+            MadeDiscriminants::decode(&mut MemDecoder::new(&bytes)),
+            MadeDiscriminants::B
+        );
+
+        let made = MadeNamed {
+            a: vec![1, 2],
+            b: "two".into(),
+        };
+        let bytes = encode(&WrittenNamed {
+            a: vec![1, 2],
+            b: "two".into(),
+        });
+        assert_eq!(encode(&made), bytes);
+        assert_eq!(MadeNamed::decode(&mut MemDecoder::new(&bytes)), made);
+
+        let interners = Interners::new(&["u32"]);
+        let tcx = TyCtxt::new(&interners);
+        let made = MadeKind::Pair(&[4, 5], tcx.mk_ty("u32"));
+        let bytes = encode_in(&WrittenKind::Pair(&[4, 5], tcx.mk_ty("u32")), tcx);
+        assert_eq!(encode_in(&made, tcx), bytes);
+        let decoded: MadeKind<'_> = decode_in(&bytes, tcx);
+        assert_eq!(format!("{decoded:?}"), format!("{made:?}"));
     }
 }

@@ -46,22 +46,30 @@ impl Interner {
     }
 }
 
-orvek_macros::symbols! {
-    Keywords {
-        Empty: "",
-        As: "as",
-        Fn: "fn",
-        SelfUpper: "Self",
-        Raw: r"raw\n",
-    }
-    Symbols {
-        Ord,
-        a,
-        add: "+",
-        b: "B",
-        lowercase,
-    }
+/// Two of the strings come through a `macro_rules!` macro, which hands each `$x:literal` over
+/// in an invisible group: they intern as when written out.
+macro_rules! symbols_with {
+    ($raw:literal, $plus:literal) => {
+        orvek_macros::symbols! {
+            Keywords {
+                Empty: "",
+                As: "as",
+                Fn: "fn",
+                SelfUpper: "Self",
+                Raw: $raw,
+            }
+            Symbols {
+                Ord,
+                a,
+                add: $plus,
+                b: "B",
+                lowercase,
+            }
+        }
+    };
 }
+
+symbols_with!(r"raw\n", "+");
 
 pub mod kw {
     pub use super::kw_generated::*;

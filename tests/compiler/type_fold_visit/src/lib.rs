@@ -45,6 +45,8 @@ pub struct Unit;
 #[derive(TypeFoldable, TypeVisitable, PartialEq, Debug)]
 pub enum Never {}
 
+mod fragments;
+
 #[cfg(test)]
 mod tests {
     use super::*;
@@ -268,6 +270,44 @@ mod tests {
         assert_eq!(
             visit(&generic, Some("b")),
             (vec!["c", "b"], ControlFlow::Break("b"))
+        );
+    }
+
+    #[test]
+    fn items_made_from_fragments_fold_and_visit_as_written_out() {
+        use crate::fragments::MadeNode;
+        let interners = Interners::new(NAMES);
+        let tcx = TyCtxt::new(&interners);
+        let ty = |name| tcx.mk_ty(name);
+        let made = MadeNode::Named {
+            first: ty("d"),
+            rest: vec![ty("a"), ty("c")],
+            count: 3,
+        };
+        let written = Node::Named {
+            first: ty("d"),
+            rest: vec![ty("a"), ty("c")],
+            count: 3,
+        };
+        assert_eq!(visit(&made, Some("a")), visit(&written, Some("a")));
+        let mut folder = Folder {
+            tcx,
+            renames: &[("a", "b")],
+            fail_at: None,
+            seen: vec![],
+        };
+        let folded = made.try_fold_with(&mut folder).unwrap();
+        assert_eq!(
+            folded,
+            MadeNode::Named {
+                first: ty("d"),
+                rest: vec![ty("b"), ty("c")],
+                count: 3
+            }
+        );
+        assert_eq!(
+            MadeNode::Leaf.try_fold_with(&mut Identity),
+            Ok(MadeNode::Leaf)
         );
     }
 }
