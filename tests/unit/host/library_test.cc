@@ -305,6 +305,8 @@ TEST(FluentResources, AFifoOrAnOversizedFileIsRefusedUnread) {
             std::vector<std::string>{"could not read Fluent resource | the file is larger than "
                                      "256 MiB, the limit for a Fluent resource"});
   std::filesystem::remove(large);
+}
+
 // `tokens` with the identifier `DEEP`, in any group, replaced by `deep`.
 TokenSeq replace_deep(const TokenSeq& tokens, const TokenNode& deep) {
   TokenSeq out;
