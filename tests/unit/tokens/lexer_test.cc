@@ -284,5 +284,37 @@ TEST(Lexer, ArbitraryBytesNeverHang) {
   }
 }
 
+// Streamed, a file gives the trees of `lex_file` with the same locations, handed over as each
+// is complete: top-level punctuation waits for what follows, which may make it joint.
+TEST(Lexer, StreamingHandsOverTheTreesOfTheWholeFile) {
+  for (const char* text : {"#![doc = \"x\"] /// d\nfn f() {} a::b; x => 'a: ()",
+                           "struct S; m!{} + :: -", "#!/bin/sh\nfn g() { /* c */ }", ""}) {
+    SourceMap whole_map;
+    const LexResult whole = lex_file(whole_map, whole_map.add_file("a.rs", text));
+    SourceMap map;
+    const std::uint32_t file = map.add_file("a.rs", text);
+    TokenSeq streamed;
+    std::size_t runs = 0;
+    const std::vector<LexError> errors = lex_file_streaming(map, file, [&](TokenSeq&& trees) {
+      ++runs;
+      concat_token_streams(streamed, std::move(trees));
+    });
+    EXPECT_TRUE(errors.empty()) << text;
+    EXPECT_TRUE(same_tokens(streamed, whole.tokens)) << text << "\n" << dump_tokens(streamed);
+    EXPECT_EQ(map.resolve(streamed.empty() ? SourceSpan{} : streamed.back().span()).lo,
+              whole_map.resolve(whole.tokens.empty() ? SourceSpan{} : whole.tokens.back().span()).lo)
+        << text;
+    EXPECT_EQ(runs > 1, whole.tokens.size() > 2) << text;
+  }
+}
+
+TEST(Lexer, TellsWhetherATextLexesCleanly) {
+  EXPECT_TRUE(lexes_cleanly("fn f() { \"s\" }\n#!/not/a/shebang/here"));
+  EXPECT_TRUE(lexes_cleanly("#!/bin/sh\nfn f() {}"));
+  for (const char* text : {"fn f() {", "\"open", "a ` b", "fn f() { ) }", "\xff"}) {
+    EXPECT_FALSE(lexes_cleanly(text)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace orvek
