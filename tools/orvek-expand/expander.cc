@@ -147,7 +147,7 @@ const OrvekMacroDeclaration* Expander::library_macro(std::string_view name,
 void Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth, TokenSink& out) {
   std::size_t i = 0;
   const auto copy_to = [&](std::size_t end) {
-    for (; i < end; ++i) out.push(tokens[i]);
+    for (; i < end; ++i) out.keep(tokens, i);
   };
   while (i < tokens.size()) {
     if (is_attribute(tokens, i) || is_keyword(tokens, i, "pub") || is_item_keyword(tokens, i)) {
@@ -174,19 +174,18 @@ void Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth, TokenSink
       }
     }
     if (const DelimitedGroup* group = tokens[i].group()) {
-      // A group in which nothing was expanded stays the one shared group it was.
-      const std::uint64_t calls_before = calls_;
-      SeqSink inner;
+      GroupSink inner(group->tokens());
       expand_seq(group->tokens(), depth, inner);
-      out.push(calls_ == calls_before
-                   ? tokens[i]
-                   : make_group(group->delimiter,
-                                std::make_shared<const TokenSeq>(std::move(inner.tokens)),
-                                group->open_span, group->close_span));
+      if (inner.changed()) {
+        out.push(make_group(group->delimiter, std::make_shared<const TokenSeq>(inner.take()),
+                            group->open_span, group->close_span));
+      } else {
+        out.keep(tokens, i);
+      }
       ++i;
       continue;
     }
-    out.push(tokens[i++]);
+    out.keep(tokens, i++);
   }
 }
 
@@ -227,14 +226,14 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
     if (next_derive < derives.size() && derives[next_derive].pound == i) {
       const DeriveAttribute& attribute = derives[next_derive++];
       if (std::optional<TokenNode> kept = remaining_derives(tokens[i + 1], attribute)) {
-        out.push(tokens[i]);
+        out.keep(tokens, i);
         out.push(std::move(*kept));
       }
       ++i;
       continue;
     }
     item.push_back(tokens[i]);
-    out.push(tokens[i]);
+    out.keep(tokens, i);
   }
 
   for (const DeriveAttribute& attribute : derives) {
@@ -274,7 +273,6 @@ bool Expander::expand_invocation(const TokenSeq& tokens, std::size_t& i, std::ui
 
 void Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,
                           const TokenSeq& input, std::uint32_t depth, TokenSink& out) {
-  ++calls_;
   if (depth >= kMaxDepth) {
     printer_.print(new_spanned_diagnostic(
         DiagnosticLevel::Error,

@@ -56,7 +56,6 @@ class Expander {
   const SourceMap& map_;
   const OrvekMacroDeclarationTable& table_;
   DiagnosticPrinter& printer_;
-  std::uint64_t calls_ = 0;  // macro calls made so far
 };
 
 }  // namespace orvek::expand

@@ -135,8 +135,8 @@ int expand_file(const Arguments& arguments) {
       arguments.token_text ? nullptr : std::tmpfile());
   std::FILE* const out = unformatted ? unformatted.get() : stdout;
   expand::ItemSplitter printed([out](TokenSeq&& item) {
-    const std::string line = print_tokens(item) + "\n";
-    std::fwrite(line.data(), 1, line.size(), out);
+    print_tokens_to(item, out);
+    std::fputc('\n', out);
   });
   expand::Expander expander(map, library.table(), printer);
   expand::ItemSplitter expanded([&](TokenSeq&& item) { expander.expand(item, printed); });

@@ -13,6 +13,31 @@ bool is_group(const TokenNode& token, GroupDelimiter delimiter) {
 
 }  // namespace
 
+void GroupSink::push(TokenNode token) {
+  copy_kept();
+  tokens_.push_back(std::move(token));
+}
+
+void GroupSink::keep(const TokenSeq& tokens, std::size_t i) {
+  if (!copied_ && &tokens == &original_ && i == kept_) {
+    ++kept_;
+    return;
+  }
+  copy_kept();
+  tokens_.push_back(tokens[i]);
+}
+
+TokenSeq GroupSink::take() {
+  copy_kept();
+  return std::move(tokens_);
+}
+
+void GroupSink::copy_kept() {
+  if (copied_) return;
+  copied_ = true;
+  tokens_.assign(original_.begin(), original_.begin() + static_cast<std::ptrdiff_t>(kept_));
+}
+
 void ItemSplitter::push(TokenNode token) {
   if (after_brace_ && (token.punct() == nullptr || is_punct(token, '#'))) flush();
   after_brace_ = is_group(token, GroupDelimiter::Brace);

@@ -12,15 +12,32 @@ namespace orvek::expand {
 class TokenSink {
  public:
   virtual ~TokenSink() = default;
+  // A token that the expansion made.
   virtual void push(TokenNode token) = 0;
+  // `tokens[i]`, passed on as it is.
+  virtual void keep(const TokenSeq& tokens, std::size_t i) { push(tokens[i]); }
 };
 
-// Collects the tokens in a sequence.
-class SeqSink final : public TokenSink {
+// The content of a group, rebuilt only once the expansion changes it: while every token is
+// kept in order, nothing is copied and the group stays the one shared group it was.
+class GroupSink final : public TokenSink {
  public:
-  void push(TokenNode token) override { tokens.push_back(std::move(token)); }
+  explicit GroupSink(const TokenSeq& original) : original_(original) {}
 
-  TokenSeq tokens;
+  void push(TokenNode token) override;
+  void keep(const TokenSeq& tokens, std::size_t i) override;
+  [[nodiscard]] bool changed() const { return copied_ || kept_ != original_.size(); }
+  // The new content, once `changed()`.
+  [[nodiscard]] TokenSeq take();
+
+ private:
+  // Leaves the unchanged start and copies it, as something else comes after it.
+  void copy_kept();
+
+  const TokenSeq& original_;
+  std::size_t kept_ = 0;  // how many tokens of the original are kept, in order, so far
+  bool copied_ = false;
+  TokenSeq tokens_;
 };
 
 // Cuts a run of top-level tokens into items and hands each on when it is complete. An item ends
