@@ -8,9 +8,12 @@ plain code (functions, no macro) and on derive-heavy code (structs and enums der
 Scaling: one call of `symbols!`, `orvek_queries!` and `fluent_messages!` with 1x, 4x and 16x
 entries. Each size runs --runs times, the sizes in turn; the script prints each size's median
 wall time with its spread (lowest to highest run), user and system time, and the ratio of the
-16x and 4x medians to the 1x median, which is 4 and 16 for a macro that is linear.
+4x and 16x medians to the 1x median, which is 4 and 16 for a macro that is linear. Wall time
+also pays for page faults and cache misses, which grow with the memory a call holds; with
+--instructions each size also runs once under callgrind (valgrind), whose count of executed
+instructions measures the work alone.
 
-    bench/expand_scaling.py --build-dir build/default [--runs 5] [--plain-mb 20]
+    bench/expand_scaling.py --build-dir build/default [--runs 5] [--plain-mb 20] [--instructions]
 
 Both use --token-text: rustfmt would format the output in a process of its own.
 """
@@ -99,6 +102,16 @@ def run_once(command):
     return wall, float(user), float(system), int(peak_kb) * 1024
 
 
+def instructions(command):
+    """The instructions that one run executes, counted by callgrind."""
+    result = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *command],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    for line in result.stderr.decode().splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1])
+    sys.exit(f"expand_scaling: callgrind failed on {' '.join(command)}:\n{result.stderr.decode()}")
+
+
 def write_files(directory, files):
     for name, text in files.items():
         (directory / name).write_text(text)
@@ -116,7 +129,7 @@ def memory(expand, work, runs, plain_mb, derive_items):
               f"({min(peaks) / 1e6:.1f}-{max(peaks) / 1e6:.1f})  ratio {peak / size:5.2f}")
 
 
-def scaling(expand, work, runs, families):
+def scaling(expand, work, runs, families, count_instructions):
     print("one call at 1x, 4x and 16x: median wall time (lowest-highest), user, system; ratio to 1x")
     for name, make, base in families:
         sources = {}
@@ -134,6 +147,10 @@ def scaling(expand, work, runs, families):
             print(f"  {name:16} {factor:2}x ({base * factor:7} entries) {medians[factor]:7.3f} s "
                   f"({min(walls):.3f}-{max(walls):.3f})  user {statistics.median(t[1] for t in runs_):6.3f}"
                   f"  sys {statistics.median(t[2] for t in runs_):6.3f}  ratio {medians[factor] / medians[1]:5.2f}")
+        if count_instructions:
+            counts = {factor: instructions([*expand, str(source)]) for factor, source in sources.items()}
+            print(f"  {name:16} instructions " + "  ".join(
+                f"{factor}x {counts[factor] / 1e9:.3f} G (ratio {counts[factor] / counts[1]:5.2f})" for factor in counts))
 
 
 def main():
@@ -146,6 +163,7 @@ def main():
     parser.add_argument("--queries", type=int, default=2500, help="queries at 1x")
     parser.add_argument("--messages", type=int, default=20000, help="Fluent messages at 1x")
     parser.add_argument("--only", choices=("memory", "scaling"))
+    parser.add_argument("--instructions", action="store_true", help="also count instructions with callgrind")
     args = parser.parse_args()
 
     if not os.access(TIME, os.X_OK):
@@ -160,7 +178,8 @@ def main():
         if args.only != "memory":
             scaling(expand, work, args.runs, [("symbols!", symbols_input, args.symbols),
                                               ("orvek_queries!", queries_input, args.queries),
-                                              ("fluent_messages!", fluent_input, args.messages)])
+                                              ("fluent_messages!", fluent_input, args.messages)],
+                    args.instructions)
     return 0
 
 
