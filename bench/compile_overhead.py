@@ -126,7 +126,7 @@ def main():
 
     body = items(args.items)
     (work / "items.rs").write_text(body)
-    expanded = subprocess.run([str(expand), "--lib", str(library_dir / "liborvek_macros.so"), str(work / "items.rs")],
+    expanded = subprocess.run([str(expand), "--token-text", "--lib", str(library_dir / "liborvek_macros.so"), str(work / "items.rs")],
                               stdout=subprocess.PIPE, check=True).stdout.decode()
     derived = work / "derived.rs"
     written = work / "written_out.rs"

@@ -122,8 +122,11 @@ bool has_cr(std::string_view text) {
 
 class Lexer {
  public:
-  Lexer(std::string_view text, SourceMap* map, std::uint32_t file, SourceSpan fixed_span)
-      : text_(text),
+  // With a `sink`, each run of complete top-level trees goes to it as soon as it is made.
+  Lexer(std::string_view text, SourceMap* map, std::uint32_t file, SourceSpan fixed_span,
+        const TopLevelSink* sink = nullptr)
+      : sink_(sink),
+        text_(text),
         data_(text.data()),
         size_(static_cast<std::uint32_t>(text.size())),
         spans_(map, file, fixed_span),
@@ -140,8 +143,10 @@ class Lexer {
       skip_whitespace();
       if (pos_ >= size_) break;
       next_token();
+      if (sink_ != nullptr) hand_over(false);
     }
     close_unclosed_groups();
+    if (sink_ != nullptr) hand_over(true);
     return finish();
   }
 
@@ -204,6 +209,17 @@ class Lexer {
       return;
     }
     builder_.literal(kind, lo, suffix_start, hi);
+  }
+
+  // Gives the sink the top-level trees that are complete, or at the end all that are left.
+  void hand_over(bool at_end) {
+    TokenSeq trees;
+    if (at_end) {
+      trees = builder_.finish();
+    } else {
+      builder_.take_top_level(trees);
+    }
+    if (!trees.empty()) (*sink_)(std::move(trees));
   }
 
   LexResult finish() {
@@ -782,6 +798,7 @@ class Lexer {
     LexError error;
   };
 
+  const TopLevelSink* sink_;
   std::string_view text_;
   const char* data_;
   std::uint32_t size_;
@@ -793,14 +810,30 @@ class Lexer {
   std::vector<PendingError> errors_;
 };
 
+// Lexes `file` with a location in `map` for every token.
+LexResult lex_file_into(SourceMap& map, std::uint32_t file, const TopLevelSink* sink) {
+  const std::string& text = map.file_text(file);
+  // Real code holds about one location (a token, or a group's delimiter) for every four bytes,
+  // dense code one for every two or three. Room for one every two bytes is only address space
+  // until it is used, and spares dense code copying them all when the vector grows.
+  map.reserve_locations(text.size() / 2);
+  return Lexer(text, &map, file, SourceSpan{}, sink).run(true);
+}
+
 }  // namespace
 
 LexResult lex_file(SourceMap& map, std::uint32_t file) {
-  const std::string& text = map.file_text(file);
-  // Real code holds about one location (a token, or a group's delimiter) for every four bytes;
-  // a third more keeps dense code from copying them all when the vector grows.
-  map.reserve_locations(text.size() / 3);
-  return Lexer(text, &map, file, SourceSpan{}).run(true);
+  return lex_file_into(map, file, nullptr);
+}
+
+std::vector<LexError> lex_file_streaming(SourceMap& map, std::uint32_t file,
+                                         const TopLevelSink& sink) {
+  return lex_file_into(map, file, &sink).errors;
+}
+
+bool lexes_cleanly(std::string_view text) {
+  const TopLevelSink discard = [](TokenSeq&&) {};
+  return Lexer(text, nullptr, 0, SourceSpan{}, &discard).run(true).ok();
 }
 
 LexResult lex_fragment(std::string_view text, SourceSpan span) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,19 @@ inline constexpr std::size_t kMaxLexedGroupDepth = 256;
 // Lexes the whole text of `file` in `map`; every token's span is a new location in the map (a
 // group's two delimiters one each). A leading byte order mark and shebang line are skipped.
 [[nodiscard]] LexResult lex_file(SourceMap& map, std::uint32_t file);
+
+// Takes runs of complete top-level token trees, in order.
+using TopLevelSink = std::function<void(TokenSeq&&)>;
+
+// Lexes `file` as `lex_file` does, but hands the top-level trees to `sink` as soon as each is
+// complete and keeps none, so that a host can work through a large file one item at a time.
+// Gives the errors; with errors, the trees handed over are incomplete.
+[[nodiscard]] std::vector<LexError> lex_file_streaming(SourceMap& map, std::uint32_t file,
+                                                       const TopLevelSink& sink);
+
+// Whether `lex_file` would find no fault in `text`; checked keeping one top-level tree at a
+// time and adding no location to any map.
+[[nodiscard]] bool lexes_cleanly(std::string_view text);
 
 // Lexes `text` as a fragment: the same rules, with every token spanned `span` (no shebang or
 // byte order mark is skipped).

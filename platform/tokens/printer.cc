@@ -6,6 +6,8 @@ namespace {
 class Printer {
  public:
   Printer(std::string& out, std::size_t wrap_column) : out_(out), wrap_column_(wrap_column) {}
+  // Writes the text to `file` whenever a piece of it is ready, without wrapping.
+  Printer(std::string& buffer, std::FILE* file) : out_(buffer), wrap_column_(0), file_(file) {}
 
   void seq(const TokenSeq& tokens) {
     for (const TokenNode& token : tokens) node(token);
@@ -50,6 +52,12 @@ class Printer {
       out_ += text;
       space_ = Space::Needed;
     }
+    if (file_ != nullptr && out_.size() >= kPieceSize) flush();
+  }
+
+  void flush() {
+    std::fwrite(out_.data(), 1, out_.size(), file_);
+    out_.clear();
   }
 
  private:
@@ -75,8 +83,11 @@ class Printer {
     }
   }
 
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+
   std::string& out_;
   std::size_t wrap_column_;  // 0: no wrapping
+  std::FILE* file_ = nullptr;
   std::size_t line_start_ = 0;
   Space space_ = Space::None;
 };
@@ -89,9 +100,16 @@ std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column) {
   return out;
 }
 
+void print_tokens_to(const TokenSeq& tokens, std::FILE* file) {
+  std::string buffer;
+  Printer printer(buffer, file);
+  printer.seq(tokens);
+  printer.flush();
+}
+
 std::string print_token(const TokenNode& token) {
   std::string out;
-  Printer(out, 0).node(token);
+  Printer(out, std::size_t{0}).node(token);
   return out;
 }
 

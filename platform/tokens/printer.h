@@ -1,6 +1,7 @@
 // The display text of token trees.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/tokens/tokens.h"
@@ -20,6 +21,9 @@ namespace orvek {
 // With a `wrap_column`, a separating space becomes a line feed where the token after it would
 // end past that column (a line may still be longer: a token is never split).
 [[nodiscard]] std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column = 0);
+// Writes the text of `print_tokens` (without wrapping) to `file` a piece at a time, so that a
+// large sequence is never held as one text.
+void print_tokens_to(const TokenSeq& tokens, std::FILE* file);
 [[nodiscard]] std::string print_token(const TokenNode& token);
 
 }  // namespace orvek

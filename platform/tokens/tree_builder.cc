@@ -76,11 +76,20 @@ void TreeBuilder::close_with(SourceSpan close_span) {
 
 TokenSeq TreeBuilder::finish() {
   TokenSeq out;
+  move_top_level(out);
+  return out;
+}
+
+void TreeBuilder::take_top_level(TokenSeq& out) {
+  if (!open_.empty() || pending_.empty() || pending_.back().kind == Kind::Punct) return;
+  move_top_level(out);
+}
+
+void TreeBuilder::move_top_level(TokenSeq& out) {
   build(0, out);
   pending_.clear();
   groups_.clear();
   texts_.clear();
-  return out;
 }
 
 void TreeBuilder::build(std::size_t first, TokenSeq& out) {

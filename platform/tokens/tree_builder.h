@@ -70,6 +70,9 @@ class TreeBuilder {
 
   // The top-level tokens; every group must be closed.
   [[nodiscard]] TokenSeq finish();
+  // Moves the top-level tokens made so far to the end of `out` and forgets them, when no group
+  // is open and the last token is final: a punctuation character may still become joint.
+  void take_top_level(TokenSeq& out);
 
  private:
   enum class Kind : std::uint8_t { Ident, RawIdent, Punct, Literal, OwnTextLiteral, Group, Doc };
@@ -103,6 +106,8 @@ class TreeBuilder {
     last_punct_end_ = kNoPosition;
   }
   void close_with(SourceSpan close_span);
+  // Builds every top-level token into `out` and forgets them.
+  void move_top_level(TokenSeq& out);
   // Builds the tokens pending_[first...] into `out`, taking their groups from groups_.
   void build(std::size_t first, TokenSeq& out);
   // Builds a doc comment's tokens into `out` from index `at`; returns the index after them.

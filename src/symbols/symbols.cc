@@ -59,14 +59,21 @@ struct SymbolTable {
 
 SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
   static const Template kConstant{"pub const #name: Symbol = Symbol::new(#n);"};
+  static const Template kModuleStart{"use super::Symbol;"};
+  // The modules' bodies and the prefill list are whole groups, each made once and moved in:
+  // they hold a few tokens per symbol, and a table of many symbols is not copied again.
   static const Template kTable{
       "const SYMBOL_DIGITS_BASE: u32 = #base; "
       "const PREINTERNED_SYMBOLS_COUNT: u32 = #count; "
       "#[doc(hidden)] #[allow(non_upper_case_globals)] "
-      "mod kw_generated { use super::Symbol; #keyword_constants } "
+      "mod kw_generated #keyword_module "
       "#[allow(non_upper_case_globals)] #[doc(hidden)] "
-      "pub mod sym_generated { use super::Symbol; #symbol_constants } "
-      "impl Interner { pub(crate) fn fresh() -> Self { Interner::prefill(&[#prefill_items]) } }"};
+      "pub mod sym_generated #symbol_module "
+      "impl Interner { pub(crate) fn fresh() -> Self { Interner::prefill(&#prefill_list) } }"};
+  // `pub const name : Symbol = Symbol :: new (n) ;`, and a prefill item with its comma.
+  constexpr std::size_t kConstantTokens = 12;
+  constexpr std::size_t kPrefillTokens = 2;
+  constexpr std::size_t kDigits = 10;
 
   SymbolTable table;
   // The parsed entries point into the input, so it stays alive for the whole pass.
@@ -79,14 +86,23 @@ SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
   } else {
     table.errors.push_back(parsed.error());
   }
+  const std::size_t keyword_count = entries.keywords.items.size();
+  const std::size_t symbol_count = entries.symbols.items.size();
 
   std::uint32_t counter = 0;
   FirstDefinitions first_definitions;
-  first_definitions.reserve(entries.keywords.items.size() + entries.symbols.items.size() + 10);
+  first_definitions.reserve(keyword_count + symbol_count + kDigits);
   std::optional<PreviousSymbol> previous_symbol;
-  TokenSeq keyword_constants;
-  TokenSeq symbol_constants;
+  const auto module_start = [&](std::size_t constants) {
+    TokenSeq body;
+    body.reserve((constants + 1) * kConstantTokens);  // the `use` takes no more than a constant
+    kModuleStart.expand_into(body, call_site, {});
+    return body;
+  };
+  TokenSeq keyword_constants = module_start(keyword_count);
+  TokenSeq symbol_constants = module_start(symbol_count);
   TokenSeq prefill_items;
+  prefill_items.reserve((keyword_count + symbol_count + kDigits) * kPrefillTokens);
   const auto append_constant = [&](TokenSeq& constants, const IdentToken& name) {
     TokenSeq number;
     interpolate_integer_literal(number, counter++, "u32", call_site);
@@ -109,7 +125,7 @@ SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
     append_constant(symbol_constants, symbol.name);
   }
   const std::uint32_t digits_base = counter;
-  counter += 10;
+  counter += kDigits;
   for (char digit = '0'; digit <= '9'; ++digit) {
     const std::string text(1, digit);
     report_duplicate_value(first_definitions, call_site, text, table.errors);
@@ -121,11 +137,15 @@ SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
   interpolate_integer_literal(base, digits_base, "u32", call_site);
   TokenSeq count;
   interpolate_integer_literal(count, counter, "u32", call_site);
-  table.code = kTable.expand(call_site, {{"base", std::move(base)},
-                                         {"count", std::move(count)},
-                                         {"keyword_constants", std::move(keyword_constants)},
-                                         {"symbol_constants", std::move(symbol_constants)},
-                                         {"prefill_items", std::move(prefill_items)}});
+  const auto group = [&](GroupDelimiter delimiter, TokenSeq& content) {
+    return make_group(delimiter, std::move(content), call_site);
+  };
+  table.code = kTable.expand(
+      call_site, {{"base", std::move(base)},
+                  {"count", std::move(count)},
+                  {"keyword_module", group(GroupDelimiter::Brace, keyword_constants)},
+                  {"symbol_module", group(GroupDelimiter::Brace, symbol_constants)},
+                  {"prefill_list", group(GroupDelimiter::Bracket, prefill_items)}});
   return table;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/host/abi_call.h"
 #include "platform/host/compile_errors.h"
 #include "platform/host/source_map_call.h"
-#include "platform/tokens/printer.h"
 
 namespace orvek::expand {
 
@@ -145,12 +144,10 @@ const OrvekMacroDeclaration* Expander::library_macro(std::string_view name,
   return declaration != nullptr && declaration->kind == kind ? declaration : nullptr;
 }
 
-TokenSeq Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth) {
-  TokenSeq out;
-  out.reserve(tokens.size());
+void Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth, TokenSink& out) {
   std::size_t i = 0;
   const auto copy_to = [&](std::size_t end) {
-    for (; i < end; ++i) out.push_back(tokens[i]);
+    for (; i < end; ++i) out.keep(tokens, i);
   };
   while (i < tokens.size()) {
     if (is_attribute(tokens, i) || is_keyword(tokens, i, "pub") || is_item_keyword(tokens, i)) {
@@ -177,24 +174,23 @@ TokenSeq Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth) {
       }
     }
     if (const DelimitedGroup* group = tokens[i].group()) {
-      // A group in which nothing was expanded stays the one shared group it was.
-      const std::uint64_t calls_before = calls_;
-      TokenSeq inner = expand_seq(group->tokens(), depth);
-      out.push_back(calls_ == calls_before
-                        ? tokens[i]
-                        : make_group(group->delimiter,
-                                     std::make_shared<const TokenSeq>(std::move(inner)),
-                                     group->open_span, group->close_span));
+      GroupSink inner(group->tokens());
+      expand_seq(group->tokens(), depth, inner);
+      if (inner.changed()) {
+        out.push(make_group(group->delimiter, std::make_shared<const TokenSeq>(inner.take()),
+                            group->open_span, group->close_span));
+      } else {
+        out.keep(tokens, i);
+      }
       ++i;
       continue;
     }
-    out.push_back(tokens[i++]);
+    out.keep(tokens, i++);
   }
-  return out;
 }
 
 bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, std::uint32_t depth,
-                                  TokenSeq& out) {
+                                  TokenSink& out) {
   std::vector<DeriveAttribute> derives;
   bool any_library = false;
   for (std::size_t pound : scan.attributes) {
@@ -230,14 +226,14 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
     if (next_derive < derives.size() && derives[next_derive].pound == i) {
       const DeriveAttribute& attribute = derives[next_derive++];
       if (std::optional<TokenNode> kept = remaining_derives(tokens[i + 1], attribute)) {
-        out.push_back(tokens[i]);
-        out.push_back(std::move(*kept));
+        out.keep(tokens, i);
+        out.push(std::move(*kept));
       }
       ++i;
       continue;
     }
     item.push_back(tokens[i]);
-    out.push_back(tokens[i]);
+    out.keep(tokens, i);
   }
 
   for (const DeriveAttribute& attribute : derives) {
@@ -245,14 +241,14 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
     for (const DeriveEntry& entry : attribute.entries) {
       if (entry.library == nullptr) continue;
       const SourceSpan call_site = join_spans(list[entry.begin].span(), list[entry.end - 1].span());
-      concat_token_streams(out, call_macro(*entry.library, call_site, item, depth));
+      call_macro(*entry.library, call_site, item, depth, out);
     }
   }
   return true;
 }
 
 bool Expander::expand_invocation(const TokenSeq& tokens, std::size_t& i, std::uint32_t depth,
-                                 TokenSeq& out) {
+                                 TokenSink& out) {
   // `path ! group`
   const std::optional<std::size_t> last = path_last_ident(tokens, i);
   if (!last) return false;
@@ -271,19 +267,18 @@ bool Expander::expand_invocation(const TokenSeq& tokens, std::size_t& i, std::ui
                              (i >= 2 && is_attribute(tokens, i - 2));
   i = bang + 2;
   if (item_position && group.delimiter != GroupDelimiter::Brace && is_punct(tokens, i, ';')) ++i;
-  concat_token_streams(out, call_macro(*declaration, call_site, group.tokens(), depth));
+  call_macro(*declaration, call_site, group.tokens(), depth, out);
   return true;
 }
 
-TokenSeq Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,
-                              const TokenSeq& input, std::uint32_t depth) {
-  ++calls_;
+void Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,
+                          const TokenSeq& input, std::uint32_t depth, TokenSink& out) {
   if (depth >= kMaxDepth) {
     printer_.print(new_spanned_diagnostic(
         DiagnosticLevel::Error,
         "recursion limit reached while expanding `" + std::string(declaration.name) + "`",
         call_site));
-    return {};
+    return;
   }
   SourceMapCall call(map_, call_site);
   GuardedResult result = call_abi_entry(declaration, call, input);
@@ -299,38 +294,14 @@ TokenSeq Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSp
         new_spanned_diagnostic(DiagnosticLevel::Error, "proc macro panicked", call_site);
     diagnostic_add_help(panicked, "message: " + result.failure_message);
     printer_.print(panicked);
-    return {};
+    return;
   }
   const TokenSeq output = from_compiler_stream(std::move(result.output));
   for (const CompileErrorInvocation& error : find_compile_errors(output)) {
     printer_.print(new_spanned_diagnostic(DiagnosticLevel::Error, error.message,
                                           join_spans(error.start, error.end)));
   }
-  return expand_seq(output, depth + 1);
-}
-
-std::string print_items(const TokenSeq& tokens) {
-  std::string text;
-  TokenSeq item;
-  const auto flush = [&] {
-    if (item.empty()) return;
-    text += print_tokens(item) + "\n";
-    item.clear();
-  };
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    item.push_back(tokens[i]);
-    // An item ends with `;`, with a brace group that no punctuation continues (`= { .. };`,
-    // `{ .. } + 1`), or with an inner attribute.
-    const bool ends_item = is_punct(tokens, i, ';') ||
-                           (is_group(tokens, i, GroupDelimiter::Brace) &&
-                            (i + 1 == tokens.size() || tokens[i + 1].punct() == nullptr ||
-                             is_punct(tokens, i + 1, '#'))) ||
-                           (is_group(tokens, i, GroupDelimiter::Bracket) && i >= 2 &&
-                            is_punct(tokens, i - 1, '!') && is_punct(tokens, i - 2, '#'));
-    if (ends_item) flush();
-  }
-  flush();
-  return text;
+  expand_seq(output, depth + 1, out);
 }
 
 }  // namespace orvek::expand

@@ -21,6 +21,7 @@
 #include "platform/tokens/source_map.h"
 #include "platform/tokens/tokens.h"
 #include "tools/orvek-expand/diagnostic_printer.h"
+#include "tools/orvek-expand/token_sink.h"
 
 namespace orvek::expand {
 
@@ -32,31 +33,29 @@ class Expander {
            DiagnosticPrinter& printer)
       : map_(map), table_(table), printer_(printer) {}
 
-  [[nodiscard]] TokenSeq expand(const TokenSeq& tokens) { return expand_seq(tokens, 0); }
+  // Expands top-level tokens (an item, or several) into `out`, token by token as they are made.
+  void expand(const TokenSeq& tokens, TokenSink& out) { expand_seq(tokens, 0, out); }
 
  private:
-  [[nodiscard]] TokenSeq expand_seq(const TokenSeq& tokens, std::uint32_t depth);
+  void expand_seq(const TokenSeq& tokens, std::uint32_t depth, TokenSink& out);
   // Expands the derive item that `scan` found, if the library derives any of it; false when it
   // does not.
   bool expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, std::uint32_t depth,
-                          TokenSeq& out);
+                          TokenSink& out);
   // The invocation of a function-like macro at `tokens[i]`, if one starts there: expanded into
   // `out`, and `i` moved past it.
   bool expand_invocation(const TokenSeq& tokens, std::size_t& i, std::uint32_t depth,
-                         TokenSeq& out);
-  // One call through the table: what the macro gave, searched again; nothing when it failed.
-  [[nodiscard]] TokenSeq call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,
-                                    const TokenSeq& input, std::uint32_t depth);
+                         TokenSink& out);
+  // One call through the table: what the macro gave, searched again, into `out`; nothing when
+  // it failed.
+  void call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,
+                  const TokenSeq& input, std::uint32_t depth, TokenSink& out);
   [[nodiscard]] const OrvekMacroDeclaration* library_macro(std::string_view name,
                                                            std::uint32_t kind) const;
 
   const SourceMap& map_;
   const OrvekMacroDeclarationTable& table_;
   DiagnosticPrinter& printer_;
-  std::uint64_t calls_ = 0;  // macro calls made so far
 };
-
-// The expanded file as Rust source: one line per top-level item.
-[[nodiscard]] std::string print_items(const TokenSeq& tokens);
 
 }  // namespace orvek::expand

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fluent/fluent.h"
+#include "tests/unit/param_name.h"
 
 namespace orvek {
 namespace {
@@ -76,7 +77,11 @@ const ErrorCase kErrorCases[] = {
     {"k = { $x ->\n *[a b] A\n}", K::ExpectedToken, "]", 17, 18},
     {"k = { $x ->\n *a] A\n}", K::ExpectedToken, "[", 14, 15},
 };
-INSTANTIATE_TEST_SUITE_P(Kinds, FluentErrors, ::testing::ValuesIn(kErrorCases));
+std::string error_case_name(const ::testing::TestParamInfo<ErrorCase>& info) {
+  return testing::param_name(resource_error_kind_name(info.param.kind), info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FluentErrors, ::testing::ValuesIn(kErrorCases), error_case_name);
 
 TEST(FluentParser, BoundsNesting) {
   const std::string deep = "k = " + std::string(kMaxFluentNesting + 1, '{');

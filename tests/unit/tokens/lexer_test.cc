@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/param_name.h"
 #include "tests/unit/tokens/lex_helpers.h"
 
 namespace orvek {
@@ -20,6 +21,10 @@ void PrintTo(const LexCase& c, std::ostream* os) {
 }
 
 class LexerCases : public ::testing::TestWithParam<LexCase> {};
+
+std::string lex_case_name(const ::testing::TestParamInfo<LexCase>& info) {
+  return testing::param_name(info.param.input, info.index);
+}
 
 TEST_P(LexerCases, TokensAndErrors) {
   const LexCase& c = GetParam();
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"foo\"x\" k#y", "foo Str(\"x\") k # y",
                 "prefix `foo` is unknown @0-3; prefix `k` is unknown @7-8"},
         LexCase{"br'x' rb\"\"", "br Char('x') rb Str(\"\")",
-                "prefix `br` is unknown @0-2; prefix `rb` is unknown @6-8"}));
+                "prefix `br` is unknown @0-2; prefix `rb` is unknown @6-8"}),
+    lex_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Lifetimes, LexerCases,
@@ -50,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LexCase{"&'a T", "& 'a T"}, LexCase{"'outer: loop {}", "'outer : loop {}"},
                       LexCase{"'0x", "'0x", "lifetimes cannot start with a number @0-3"},
                       LexCase{"'r#_", "'r#_", "`_` cannot be a raw lifetime @0-4"},
-                      LexCase{"'a#", "'a #", "prefix `'a` is unknown @0-2"}));
+                      LexCase{"'a#", "'a #", "prefix `'a` is unknown @0-2"}),
+    lex_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Chars, LexerCases,
@@ -71,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{R"(b'é' b'\u{41}' b'')", R"(Byte(b'é') Byte(b'\u{41}') Byte(b''))",
                 "non-ASCII character in byte literal @2-4; unicode escape in byte string "
                 "@8-14; empty byte literal @18-18"},
-        LexCase{"b'", "", "unterminated byte constant @0-2"}));
+        LexCase{"b'", "", "unterminated byte constant @0-2"}),
+    lex_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, LexerCases,
@@ -117,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "null characters in C string literals are not supported @2-4; "
                 "null characters in C string literals are not supported @8-12; "
                 "null characters in C string literals are not supported @16-21"},
-        LexCase{"c\"a", "", "unterminated C string @0-2"}));
+        LexCase{"c\"a", "", "unterminated C string @0-2"}),
+    lex_case_name);
 
 TEST(Lexer, RawStringDelimiterLimit) {
   const std::string hashes(256, '#');
@@ -154,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "supported @6-11; octal float literal is not supported @12-17"},
         LexCase{"1e 1e+ 1.0e", "Float(1e) Float(1e+) Float(1.0e)",
                 "expected at least one digit in exponent @0-2; expected at least one digit in "
-                "exponent @3-6; expected at least one digit in exponent @7-11"}));
+                "exponent @3-6; expected at least one digit in exponent @7-11"}),
+    lex_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Punctuation, LexerCases,
@@ -170,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "of token: \\u{b7} @11-13"},
         LexCase{"a\xc2\x85"
                 "b\u2028c\u200Fd\t\v\fe",
-                "a b c d e"}));
+                "a b c d e"}),
+    lex_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Delimiters, LexerCases,
@@ -181,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "unclosed delimiter @0-1; mismatched closing delimiter: `]` @1-2"},
                       // The `}` closes the `(` opened inside its group.
                       LexCase{"{ ( } x", "{()} x", "mismatched closing delimiter: `}` @4-5"},
-                      LexCase{"{ a ] b }", "{a b}", "mismatched closing delimiter: `]` @4-5"}));
+                      LexCase{"{ a ] b }", "{a b}", "mismatched closing delimiter: `]` @4-5"}),
+    lex_case_name);
 
 TEST(Lexer, NestingIsLimited) {
   const testing::Lexed lexed = lex_text(std::string(300, '('));
@@ -208,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"/// a\rb\n", "# [doc = RawStr(r\" a\rb\")]",
                 "bare CR not allowed in doc-comment @5-6"},
         LexCase{"x /* unterminated /* */", "x", "unterminated block comment @2-4"},
-        LexCase{"/** unterminated", "", "unterminated block doc-comment @0-2"}));
+        LexCase{"/** unterminated", "", "unterminated block doc-comment @0-2"}),
+    lex_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     FileStart, LexerCases,
@@ -219,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "fn",
                               "fn"},
                       LexCase{"a\xFF\xFE b \"\xC0\"", "a b Str(\"\xC0\")",
-                              "source is not valid UTF-8 @1-3; source is not valid UTF-8 @7-8"}));
+                              "source is not valid UTF-8 @1-3; source is not valid UTF-8 @7-8"}),
+    lex_case_name);
 
 TEST(Lexer, FragmentKeepsShebangAndGivesEveryTokenTheSpan) {
   const SourceSpan span{7, 9};
@@ -281,6 +295,38 @@ TEST(Lexer, ArbitraryBytesNeverHang) {
   for (std::size_t n = 0; n <= text.size(); ++n) {
     const LexResult result = lex_fragment(std::string_view(text).substr(0, n), SourceSpan{});
     (void)result;
+  }
+}
+
+// Streamed, a file gives the trees of `lex_file` with the same locations, handed over as each
+// is complete: top-level punctuation waits for what follows, which may make it joint.
+TEST(Lexer, StreamingHandsOverTheTreesOfTheWholeFile) {
+  for (const char* text : {"#![doc = \"x\"] /// d\nfn f() {} a::b; x => 'a: ()",
+                           "struct S; m!{} + :: -", "#!/bin/sh\nfn g() { /* c */ }", ""}) {
+    SourceMap whole_map;
+    const LexResult whole = lex_file(whole_map, whole_map.add_file("a.rs", text));
+    SourceMap map;
+    const std::uint32_t file = map.add_file("a.rs", text);
+    TokenSeq streamed;
+    std::size_t runs = 0;
+    const std::vector<LexError> errors = lex_file_streaming(map, file, [&](TokenSeq&& trees) {
+      ++runs;
+      concat_token_streams(streamed, std::move(trees));
+    });
+    EXPECT_TRUE(errors.empty()) << text;
+    EXPECT_TRUE(same_tokens(streamed, whole.tokens)) << text << "\n" << dump_tokens(streamed);
+    EXPECT_EQ(map.resolve(streamed.empty() ? SourceSpan{} : streamed.back().span()).lo,
+              whole_map.resolve(whole.tokens.empty() ? SourceSpan{} : whole.tokens.back().span()).lo)
+        << text;
+    EXPECT_EQ(runs > 1, whole.tokens.size() > 2) << text;
+  }
+}
+
+TEST(Lexer, TellsWhetherATextLexesCleanly) {
+  EXPECT_TRUE(lexes_cleanly("fn f() { \"s\" }\n#!/not/a/shebang/here"));
+  EXPECT_TRUE(lexes_cleanly("#!/bin/sh\nfn f() {}"));
+  for (const char* text : {"fn f() {", "\"open", "a ` b", "fn f() { ) }", "\xff"}) {
+    EXPECT_FALSE(lexes_cleanly(text)) << text;
   }
 }
 

@@ -40,6 +40,23 @@ TEST(Printer, WrapsAtAColumn) {
   EXPECT_EQ(print_tokens(comment_like, 2), "abc\n/ /");
 }
 
+// Written to a file in pieces, a text longer than a piece is the same text, the spaces and
+// joints at the piece boundaries included.
+TEST(Printer, WritesToAFileInPieces) {
+  std::string source = "mod m { ";
+  for (int i = 0; i < 20000; ++i) source += "a::b => 'c x/ /y (" + std::to_string(i) + ") ";
+  const LexResult lexed = lex_fragment(source + "}", SourceSpan{});
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  print_tokens_to(lexed.tokens, file);
+  std::string written(static_cast<std::size_t>(std::ftell(file)), '\0');
+  std::rewind(file);
+  EXPECT_EQ(std::fread(written.data(), 1, written.size(), file), written.size());
+  std::fclose(file);
+  EXPECT_GT(written.size(), 4u * 64 * 1024);
+  EXPECT_EQ(written, print_tokens(lexed.tokens));
+}
+
 TEST(Printer, MadeTokens) {
   const SourceSpan s{};
   const auto ident = [&](const char* text) { return make_ident(text, s); };
