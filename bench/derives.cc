@@ -86,8 +86,8 @@ TokenSeq lex(const std::string& text) {
 TokenSeq expand(const Derive& derive, const TokenSeq& input) {
   static const orvek::SourceMap map;
   orvek::SourceMapCall call(map, orvek::SourceSpan{});
-  orvek::Parsed<orvek::DeriveTargetItem> item = orvek::parse_derive_target(input, call.call_site());
-  orvek::Parsed<DeriveShape> shape = orvek::new_derive_shape(item.value());
+  orvek::Result<orvek::DeriveTargetItem> item = orvek::parse_derive_target(input, call.call_site());
+  orvek::Result<DeriveShape> shape = orvek::new_derive_shape(item.value());
   return derive.generate(call, std::move(shape).value());
 }
 

@@ -44,7 +44,7 @@ int parse_items(const orvek::SharedTokenSeq& tokens) {
       skip_item(reader);
       continue;
     }
-    orvek::Parsed<orvek::DeriveTargetItem> item = orvek::parse_derive_item(reader);
+    orvek::Result<orvek::DeriveTargetItem> item = orvek::parse_derive_item(reader);
     if (!item.ok()) return -1;
     benchmark::DoNotOptimize(item);
     ++targets;

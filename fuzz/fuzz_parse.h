@@ -57,9 +57,9 @@ void no_further_check(const Node&) {}
 
 template <class Node>
 void parse_and_check(const FuzzInput& input, const orvek::SharedTokenSeq& tokens,
-                     const std::function<orvek::Parsed<Node>(orvek::TokenReader&)>& parser,
+                     const std::function<orvek::Result<Node>(orvek::TokenReader&)>& parser,
                      const std::function<void(const Node&)>& check) {
-  orvek::Parsed<Node> node = orvek::parse_whole_input<Node>(tokens, input.call_site, parser);
+  orvek::Result<Node> node = orvek::parse_whole_input<Node>(tokens, input.call_site, parser);
   if (!node.ok()) {
     check_error(input, node.error());
     return;

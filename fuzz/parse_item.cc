@@ -32,7 +32,7 @@ void check_attributes(const std::vector<orvek::AttributeNode>& attrs) {
   for (const orvek::AttributeNode& attr : attrs) {
     check_slice(attr.tokens);
     check_slice(attr.args);
-    orvek::Parsed<orvek::AttrMeta> meta = orvek::attribute_meta(attr);
+    orvek::Result<orvek::AttrMeta> meta = orvek::attribute_meta(attr);
     if (meta.ok()) check_slice(meta->tokens);
   }
 }

@@ -90,7 +90,7 @@ SyntaxError union_error(const DeriveTargetItem& item) {
 
 }  // namespace
 
-Parsed<DeriveShape> new_derive_shape(const DeriveTargetItem& item) {
+Result<DeriveShape> new_derive_shape(const DeriveTargetItem& item) {
   if (item.kind == ItemKind::Union) return union_error(item);
   DeriveShape shape;
   shape.item = &item;

@@ -86,7 +86,7 @@ struct VariantView {
 // The shape of a struct or enum: one variant per enum variant (exactly one for a struct), every
 // field bound by reference. A union fails with "unexpected unsupported untagged union" from the
 // item's first token to its field block. `item` must outlive the shape.
-[[nodiscard]] Parsed<DeriveShape> new_derive_shape(const DeriveTargetItem& item);
+[[nodiscard]] Result<DeriveShape> new_derive_shape(const DeriveTargetItem& item);
 
 [[nodiscard]] const DeriveTargetItem& derive_shape_input(const DeriveShape& shape);
 [[nodiscard]] const std::vector<VariantShape>& derive_shape_variants(const DeriveShape& shape);

@@ -25,28 +25,28 @@ struct ImplTemplate {
 };
 
 // Consumes the keywords, and the one punctuation `@`, of the template's fixed form.
-ParseStatus expect_tokens(TokenReader& reader, std::initializer_list<std::string_view> tokens) {
+Status expect_tokens(TokenReader& reader, std::initializer_list<std::string_view> tokens) {
   for (std::string_view token : tokens) {
-    ParseStatus status = token == "@" ? reader.expect_punct(token) : reader.expect_keyword(token);
+    Status status = token == "@" ? reader.expect_punct(token) : reader.expect_keyword(token);
     if (!status) return status;
   }
   return Unit{};
 }
 
-Parsed<ImplTemplate> parse_impl_template(TokenReader& reader) {
+Result<ImplTemplate> parse_impl_template(TokenReader& reader) {
   ImplTemplate parsed;
-  if (ParseStatus head = expect_tokens(reader, {"gen", "impl"}); !head) {
+  if (Status head = expect_tokens(reader, {"gen", "impl"}); !head) {
     return std::move(head).error();
   }
   ORVEK_TRY(parsed.generics, parse_generics(reader));
   ORVEK_TRY(parsed.trait_path, parse_path(reader, PathStyle::Type));
-  if (ParseStatus self = expect_tokens(reader, {"for", "@", "Self"}); !self) {
+  if (Status self = expect_tokens(reader, {"for", "@", "Self"}); !self) {
     return std::move(self).error();
   }
   ORVEK_TRY(parsed.where_clause, parse_where_clause(reader));
   // The items are copied as they are, never parsed.
   const DelimitedGroup* items = nullptr;
-  if (Parsed<TokenReader> group = reader.parse_group(GroupDelimiter::Brace, &items); !group) {
+  if (Result<TokenReader> group = reader.parse_group(GroupDelimiter::Brace, &items); !group) {
     return std::move(group).error();
   }
   parsed.items = *items;
@@ -67,7 +67,7 @@ SyntaxError clash_error(const GenericParamNode& collected, const GenericParamNod
 
 // The template's parameters followed by the item's, or the first clash: a type parameter or a
 // lifetime named like one collected before it (const parameters are never compared).
-Parsed<std::vector<const GenericParamNode*>> merge_generics(const GenericsNode& from_template,
+Result<std::vector<const GenericParamNode*>> merge_generics(const GenericsNode& from_template,
                                                             const GenericsNode& from_item) {
   std::vector<const GenericParamNode*> merged = detail::param_pointers(from_template.params);
   std::unordered_map<std::string, const GenericParamNode*> collected;
@@ -123,11 +123,11 @@ TokenSeq wrap_impl_template(const MacroCall& call, const DeriveShape& shape,
       "const #N : () = { impl #ig #T for #Ty #tg #wc { #content } } ;"};
   const SourceSpan call_site = call.call_site();
   const DeriveTargetItem& item = *shape.item;
-  Parsed<ImplTemplate> parsed =
+  Result<ImplTemplate> parsed =
       parse_whole_input<ImplTemplate>(template_tokens, call_site, parse_impl_template);
   if (!parsed) return syntax_error_to_tokens(parsed.error());
   const ImplTemplate& impl = parsed.value();
-  Parsed<std::vector<const GenericParamNode*>> params =
+  Result<std::vector<const GenericParamNode*>> params =
       merge_generics(impl.generics, item.generics);
   if (!params) return syntax_error_to_tokens(params.error());
 

@@ -11,11 +11,11 @@ namespace orvek {
 
 namespace {
 
-Parsed<AttrMeta> parse_meta(TokenReader& reader);
+Result<AttrMeta> parse_meta(TokenReader& reader);
 
 // The item's tokens are its literal's or meta item's, which are the tokens inside when an
 // invisible group held them.
-Parsed<NestedArg> parse_nested_arg(TokenReader& reader) {
+Result<NestedArg> parse_nested_arg(TokenReader& reader) {
   NestedArg arg;
   if (detail::peek_literal_or_bool(reader)) {
     ORVEK_TRY(arg.literal, parse_literal(reader));
@@ -29,7 +29,7 @@ Parsed<NestedArg> parse_nested_arg(TokenReader& reader) {
 }
 
 // `path`, `path(nested, ...)` or `path = literal`.
-Parsed<AttrMeta> parse_meta(TokenReader& reader) {
+Result<AttrMeta> parse_meta(TokenReader& reader) {
   detail::NestingGuard guard;
   if (guard.too_deep()) return guard.error(reader);
   const std::uint32_t start = reader.position();
@@ -65,13 +65,13 @@ TokenReader attribute_content(const DelimitedGroup& brackets) {
 
 namespace detail {
 
-Parsed<AttributeNode> parse_attribute(TokenReader& reader, AttrStyle style) {
+Result<AttributeNode> parse_attribute(TokenReader& reader, AttrStyle style) {
   const std::uint32_t start = reader.position();
   AttributeNode attribute;
   attribute.style = style;
   ORVEK_TRY(attribute.pound, reader.parse_punct("#"));
   if (style == AttrStyle::Inner) {
-    ORVEK_TRY([[maybe_unused]] Unit bang, reader.expect_punct("!"));
+    ORVEK_RETURN_IF_ERROR(reader.expect_punct("!"));
   }
   const DelimitedGroup* brackets = nullptr;
   ORVEK_TRY([[maybe_unused]] TokenReader group,
@@ -86,7 +86,7 @@ Parsed<AttributeNode> parse_attribute(TokenReader& reader, AttrStyle style) {
 
 }  // namespace detail
 
-Parsed<std::vector<AttributeNode>> parse_outer_attributes(TokenReader& reader) {
+Result<std::vector<AttributeNode>> parse_outer_attributes(TokenReader& reader) {
   std::vector<AttributeNode> attributes;
   while (reader.peek_punct("#")) {
     ORVEK_TRY(AttributeNode attribute, detail::parse_attribute(reader, AttrStyle::Outer));
@@ -95,7 +95,7 @@ Parsed<std::vector<AttributeNode>> parse_outer_attributes(TokenReader& reader) {
   return attributes;
 }
 
-Parsed<std::vector<AttributeNode>> parse_inner_attributes(TokenReader& reader) {
+Result<std::vector<AttributeNode>> parse_inner_attributes(TokenReader& reader) {
   std::vector<AttributeNode> attributes;
   while (reader.peek_punct("#") && reader.peek_punct("!", 1)) {
     ORVEK_TRY(AttributeNode attribute, detail::parse_attribute(reader, AttrStyle::Inner));
@@ -104,10 +104,10 @@ Parsed<std::vector<AttributeNode>> parse_inner_attributes(TokenReader& reader) {
   return attributes;
 }
 
-Parsed<AttrMeta> attribute_meta(const AttributeNode& attribute) {
+Result<AttrMeta> attribute_meta(const AttributeNode& attribute) {
   TokenReader reader = attribute_content(attribute.brackets);
   ORVEK_TRY(AttrMeta meta, parse_meta(reader));
-  ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(reader));
+  ORVEK_RETURN_IF_ERROR(detail::expect_end(reader));
   return meta;
 }
 

@@ -31,9 +31,9 @@ struct ExprContext {
   bool allow_let = false;  // conditions and their `&&` chains: `let pattern = value`
 };
 
-[[nodiscard]] Parsed<ExprBox> parse_expr_in(TokenReader& reader, ExprContext context);
+[[nodiscard]] Result<ExprBox> parse_expr_in(TokenReader& reader, ExprContext context);
 // A pattern, with top-level `|` alternatives when `alternatives` is true.
-[[nodiscard]] Parsed<PatternBox> parse_pattern_in(TokenReader& reader, bool alternatives);
+[[nodiscard]] Result<PatternBox> parse_pattern_in(TokenReader& reader, bool alternatives);
 
 // The expression of an expression statement or of a match arm's body, its outer attributes
 // already read from `start`. A block-like expression (a block, `if`, `match`, a loop, a braced
@@ -42,18 +42,18 @@ struct StmtExpr {
   ExprBox expr;
   bool block_like = false;  // needs no `;` (or `,` in a match) after it
 };
-[[nodiscard]] Parsed<StmtExpr> parse_stmt_expr(TokenReader& reader, std::uint32_t start,
+[[nodiscard]] Result<StmtExpr> parse_stmt_expr(TokenReader& reader, std::uint32_t start,
                                                std::vector<AttributeNode> attrs);
 
 // True when a path starts `n` tokens ahead: an identifier that is not reserved (`self`,
 // `Self`, `super` and `crate` are), `::` or `<`.
 [[nodiscard]] bool peek_path_start(const TokenReader& reader, std::size_t n = 0);
 // `a::b::<T>` or `<T as Trait>::f` as a Path expression.
-[[nodiscard]] Parsed<ExprBox> parse_path_expr(TokenReader& reader);
+[[nodiscard]] Result<ExprBox> parse_path_expr(TokenReader& reader);
 // A literal, or `-` and a literal, as an expression.
-[[nodiscard]] Parsed<ExprBox> parse_literal_expr(TokenReader& reader);
+[[nodiscard]] Result<ExprBox> parse_literal_expr(TokenReader& reader);
 // `const { ... }` as a Const expression.
-[[nodiscard]] Parsed<ExprBox> parse_const_block_expr(TokenReader& reader);
+[[nodiscard]] Result<ExprBox> parse_const_block_expr(TokenReader& reader);
 // True for `const {` ahead.
 [[nodiscard]] bool peek_const_block(const TokenReader& reader);
 
@@ -69,14 +69,14 @@ void skip_op(TokenReader& reader, ExprOp op);
 // Nodes read by `read` (giving a box) and separated by commas to the end of `inner`, appended
 // to `out`; true when a comma ends the list.
 template <class Node, class Read>
-[[nodiscard]] Parsed<bool> parse_comma_list(TokenReader& inner, std::vector<Node>& out, Read read) {
+[[nodiscard]] Result<bool> parse_comma_list(TokenReader& inner, std::vector<Node>& out, Read read) {
   bool trailing = false;
   while (!inner.is_empty()) {
     ORVEK_TRY(std::unique_ptr<Node> item, read(inner));
     out.push_back(std::move(*item));
     trailing = false;
     if (inner.is_empty()) break;
-    ORVEK_TRY([[maybe_unused]] Unit comma, inner.expect_punct(","));
+    ORVEK_RETURN_IF_ERROR(inner.expect_punct(","));
     trailing = true;
   }
   return trailing;
@@ -86,9 +86,8 @@ template <class Node, class Read>
 // outer attributes and read in place by `read_field(inner, field)`, and at the end an optional
 // `..`, after which `read_rest(inner)` reads what follows it.
 template <class Field, class ReadField, class ReadRest>
-[[nodiscard]] ParseStatus parse_struct_fields(TokenReader& inner, std::vector<Field>& fields,
-                                              bool& rest, ReadField read_field,
-                                              ReadRest read_rest) {
+[[nodiscard]] Status parse_struct_fields(TokenReader& inner, std::vector<Field>& fields, bool& rest,
+                                         ReadField read_field, ReadRest read_rest) {
   while (!inner.is_empty()) {
     const std::uint32_t start = inner.position();
     ORVEK_TRY(std::vector<AttributeNode> attrs, parse_outer_attributes(inner));
@@ -99,10 +98,10 @@ template <class Field, class ReadField, class ReadRest>
     }
     Field& field = fields.emplace_back();
     field.attrs = std::move(attrs);
-    ORVEK_TRY([[maybe_unused]] Unit read, read_field(inner, field));
+    ORVEK_RETURN_IF_ERROR(read_field(inner, field));
     field.tokens = inner.slice_from(start);
     if (inner.is_empty()) break;
-    ORVEK_TRY([[maybe_unused]] Unit comma, inner.expect_punct(","));
+    ORVEK_RETURN_IF_ERROR(inner.expect_punct(","));
   }
   return Unit{};
 }

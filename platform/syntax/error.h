@@ -41,18 +41,18 @@ class SyntaxError {
 // message's start span, the brace group and its string literal at its end span.
 [[nodiscard]] TokenSeq syntax_error_to_tokens(const SyntaxError& error);
 
-// A parsed value or the error that stopped the parse. Must be looked at. `E` is the failure
-// type; anything that converts to it (a `SyntaxError` into a derive's failure) converts into
-// the result too.
+// The value of a step (a parse, a derive's check or generation) or the error that stopped it.
+// Must be looked at. `E` is the failure type; anything that converts to it (a `SyntaxError`
+// into a derive's failure) converts into the result too.
 template <class T, class E = SyntaxError>
-class [[nodiscard]] Parsed {
+class [[nodiscard]] Result {
  public:
-  Parsed(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
-  Parsed(E error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+  Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
   template <class U,
             class = std::enable_if_t<!std::is_same_v<std::decay_t<U>, E> &&
                                      !std::is_convertible_v<U, T> && std::is_convertible_v<U, E>>>
-  Parsed(U&& error)  // NOLINT: implicit
+  Result(U&& error)  // NOLINT: implicit
       : state_(std::in_place_index<1>, E(std::forward<U>(error))) {}
 
   [[nodiscard]] bool ok() const { return state_.index() == 0; }
@@ -88,11 +88,11 @@ class [[nodiscard]] Parsed {
   std::variant<T, E> state_;
 };
 
-// A parse step that yields nothing but may fail.
+// A step that yields nothing but may fail.
 struct Unit {};
-using ParseStatus = Parsed<Unit>;
+using Status = Result<Unit>;
 
-// Early return of a failed parse from a function returning any `Parsed<U>`:
+// Early return of a failed step from a function returning any `Result<U>`:
 //   ORVEK_TRY(auto name, parse_ident(reader));
 #define ORVEK_TRY_CONCAT_(a, b) a##b
 #define ORVEK_TRY_NAME_(line) ORVEK_TRY_CONCAT_(orvek_try_result_, line)
@@ -100,5 +100,14 @@ using ParseStatus = Parsed<Unit>;
   auto ORVEK_TRY_NAME_(__LINE__) = (expr);                                                  \
   if (!ORVEK_TRY_NAME_(__LINE__).ok()) return std::move(ORVEK_TRY_NAME_(__LINE__)).error(); \
   decl = std::move(ORVEK_TRY_NAME_(__LINE__)).value()
+
+// Early return of a failed step whose value is not needed:
+//   ORVEK_RETURN_IF_ERROR(body.expect_punct("="));
+#define ORVEK_RETURN_IF_ERROR(expr)                         \
+  do {                                                      \
+    if (auto orvek_status_ = (expr); !orvek_status_.ok()) { \
+      return std::move(orvek_status_).error();              \
+    }                                                       \
+  } while (false)
 
 }  // namespace orvek

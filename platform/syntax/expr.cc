@@ -259,16 +259,16 @@ class ExprParser {
  public:
   explicit ExprParser(TokenReader& reader) : r_(reader) {}
 
-  Parsed<ExprBox> expr(detail::ExprContext context) { return assoc(context, Prec::Assign); }
+  Result<ExprBox> expr(detail::ExprContext context) { return assoc(context, Prec::Assign); }
 
   // Binary operators as strong as `min` or stronger.
-  Parsed<ExprBox> assoc(detail::ExprContext context, Prec min) {
+  Result<ExprBox> assoc(detail::ExprContext context, Prec min) {
     const std::uint32_t start = r_.position();
     ORVEK_TRY(std::vector<AttributeNode> attrs, parse_outer_attributes(r_));
     return assoc_after_attrs(context, min, start, std::move(attrs));
   }
 
-  Parsed<ExprBox> assoc_after_attrs(detail::ExprContext context, Prec min, std::uint32_t start,
+  Result<ExprBox> assoc_after_attrs(detail::ExprContext context, Prec min, std::uint32_t start,
                                     std::vector<AttributeNode> attrs) {
     // A prefix range takes no binary operator after it.
     if (detail::peek_range_limits(r_) != ExprOp::None) {
@@ -279,7 +279,7 @@ class ExprParser {
   }
 
   // The binary operators after `lhs`, which began at `start`.
-  Parsed<ExprBox> assoc_rest(detail::ExprContext context, Prec min, std::uint32_t start,
+  Result<ExprBox> assoc_rest(detail::ExprContext context, Prec min, std::uint32_t start,
                              ExprBox lhs) {
     Prec max = Prec::Cast;  // lowered after a non-associative operator
     for (;;) {
@@ -299,7 +299,7 @@ class ExprParser {
                                             context.allow_let && op->op == ExprOp::And};
       if (op->kind == Kind::Range) {
         node->range_has_start = true;
-        ORVEK_TRY([[maybe_unused]] Unit end, range_end(context, op->op, *node));
+        ORVEK_RETURN_IF_ERROR(range_end(context, op->op, *node));
         max = weaker(Prec::Range);
       } else if (op->prec == Prec::Assign) {
         // Assignments group to the right: the one unbounded recursion of this loop.
@@ -317,7 +317,7 @@ class ExprParser {
     return lhs;
   }
 
-  Parsed<ExprBox> cast(std::uint32_t start, ExprBox operand) {
+  Result<ExprBox> cast(std::uint32_t start, ExprBox operand) {
     r_.next();  // `as`
     ORVEK_TRY(TypeNode type, parse_type_no_bounds(r_));
     ExprBox node = wrap(r_, start, Kind::Cast, std::move(operand));
@@ -326,7 +326,7 @@ class ExprParser {
   }
 
   // `..`, `..=` or `...` at the start, with its end if one follows.
-  Parsed<ExprBox> prefix_range(detail::ExprContext context, std::uint32_t start,
+  Result<ExprBox> prefix_range(detail::ExprContext context, std::uint32_t start,
                                std::vector<AttributeNode> attrs) {
     // `.. .. ..` nests without passing through `unary`.
     detail::NestingGuard guard;
@@ -336,12 +336,12 @@ class ExprParser {
     ExprBox node = make_expr(Kind::Range);
     node->op = limits;
     node->attrs = std::move(attrs);
-    ORVEK_TRY([[maybe_unused]] Unit end, range_end(context, limits, *node));
+    ORVEK_RETURN_IF_ERROR(range_end(context, limits, *node));
     return finish(r_, start, std::move(node));
   }
 
   // The end of a range into `node`, if one follows; `..=` and `...` need one.
-  ParseStatus range_end(detail::ExprContext context, ExprOp limits, ExprNode& node) {
+  Status range_end(detail::ExprContext context, ExprOp limits, ExprNode& node) {
     if (!can_begin_expr(r_, context)) {
       if (limits != ExprOp::RangeHalfOpen) return r_.error("expected expression");
       return Unit{};
@@ -354,7 +354,7 @@ class ExprParser {
   // Prefix operators, then a primary expression and its postfix chain. Every nested
   // expression is read through here, `prefix_range` or `parse_stmt_expr`, which bound the
   // nesting.
-  Parsed<ExprBox> unary(detail::ExprContext context, std::uint32_t start,
+  Result<ExprBox> unary(detail::ExprContext context, std::uint32_t start,
                         std::vector<AttributeNode> attrs) {
     detail::NestingGuard guard;
     if (guard.too_deep()) return guard.error(r_);
@@ -391,7 +391,7 @@ class ExprParser {
 
   // `?`, `.await`, fields, method calls, calls and indexing after `node`, which began at
   // `start`.
-  Parsed<ExprBox> postfix(std::uint32_t start, ExprBox node) {
+  Result<ExprBox> postfix(std::uint32_t start, ExprBox node) {
     TupleIndexSplit split;
     for (;;) {
       if (r_.peek_punct("?")) {
@@ -403,13 +403,13 @@ class ExprParser {
       } else if (r_.peek_group(GroupDelimiter::Parenthesis)) {
         ExprBox call = make_expr(Kind::Call);
         call->children.push_back(std::move(*node));
-        ORVEK_TRY([[maybe_unused]] Unit args, arguments(*call));
+        ORVEK_RETURN_IF_ERROR(arguments(*call));
         node = finish(r_, start, std::move(call));
       } else if (r_.peek_group(GroupDelimiter::Bracket)) {
         ExprBox index = make_expr(Kind::Index);
         index->children.reserve(2);
         index->children.push_back(std::move(*node));
-        ORVEK_TRY([[maybe_unused]] Unit inside, bracketed_index(*index));
+        ORVEK_RETURN_IF_ERROR(bracketed_index(*index));
         node = finish(r_, start, std::move(index));
       } else {
         return node;
@@ -417,7 +417,7 @@ class ExprParser {
     }
   }
 
-  ParseStatus bracketed_index(ExprNode& node) {
+  Status bracketed_index(ExprNode& node) {
     ORVEK_TRY(TokenReader inner, r_.parse_group(GroupDelimiter::Bracket));
     ORVEK_TRY(ExprBox index, ExprParser(inner).expr({}));
     node.children.push_back(std::move(*index));
@@ -425,7 +425,7 @@ class ExprParser {
   }
 
   // What follows a `.`: `await`, a field, a tuple index or a method call.
-  Parsed<ExprBox> member(std::uint32_t start, ExprBox base, TupleIndexSplit& split) {
+  Result<ExprBox> member(std::uint32_t start, ExprBox base, TupleIndexSplit& split) {
     if (detail::take_keyword(r_, "await")) {
       return wrap(r_, start, Kind::Await, std::move(base));
     }
@@ -448,12 +448,12 @@ class ExprParser {
     call->children.push_back(std::move(*base));
     call->member = std::move(name);
     call->turbofish = std::move(turbofish);
-    ORVEK_TRY([[maybe_unused]] Unit args, arguments(*call));
+    ORVEK_RETURN_IF_ERROR(arguments(*call));
     return finish(r_, start, std::move(call));
   }
 
   // `x.0`, or `x.0.1` where the lexer gave `0.1` as one float.
-  Parsed<ExprBox> tuple_index(std::uint32_t start, ExprBox base, const LiteralToken& literal,
+  Result<ExprBox> tuple_index(std::uint32_t start, ExprBox base, const LiteralToken& literal,
                               TupleIndexSplit& split) {
     if (literal.kind == LiteralKind::Integer) {
       r_.next();
@@ -475,20 +475,20 @@ class ExprParser {
   }
 
   // `(a, b, ...)` appended to `node.children`.
-  ParseStatus arguments(ExprNode& node) {
+  Status arguments(ExprNode& node) {
     ORVEK_TRY(TokenReader inner, r_.parse_group(GroupDelimiter::Parenthesis));
     ORVEK_TRY([[maybe_unused]] bool trailing, comma_list(inner, node.children));
     return Unit{};
   }
 
   // Expressions separated by commas to the end of `inner`; true when a comma ends the list.
-  static Parsed<bool> comma_list(TokenReader& inner, std::vector<ExprNode>& out) {
+  static Result<bool> comma_list(TokenReader& inner, std::vector<ExprNode>& out) {
     return detail::parse_comma_list(inner, out,
                                     [](TokenReader& in) { return ExprParser(in).expr({}); });
   }
 
   // Everything that is not an operator: literals, paths, groups, blocks and the keyword forms.
-  Parsed<ExprBox> primary(detail::ExprContext context, std::uint32_t start) {
+  Result<ExprBox> primary(detail::ExprContext context, std::uint32_t start) {
     ORVEK_TRY(ExprBox node, primary_form(context));
     return finish(r_, start, std::move(node));
   }
@@ -503,7 +503,7 @@ class ExprParser {
     return finish(r_, start, std::move(node));
   }
 
-  Parsed<ExprBox> primary_form(detail::ExprContext context) {
+  Result<ExprBox> primary_form(detail::ExprContext context) {
     const TokenNode* token = r_.peek();
     if (!token) return r_.error("expected expression");
     if (const DelimitedGroup* group = token->group()) return group_form(group->delimiter);
@@ -549,7 +549,7 @@ class ExprParser {
     }
   }
 
-  Parsed<ExprBox> literal_form() {
+  Result<ExprBox> literal_form() {
     ORVEK_TRY(LiteralNode literal, parse_literal(r_));
     ExprBox node = make_expr(Kind::Literal);
     node->literal = std::move(literal);
@@ -557,7 +557,7 @@ class ExprParser {
   }
 
   // A path, a macro call `path!(...)` or a struct literal `Path { ... }`.
-  Parsed<ExprBox> path_form(detail::ExprContext context) {
+  Result<ExprBox> path_form(detail::ExprContext context) {
     const std::uint32_t start = r_.position();
     ORVEK_TRY(ExprBox node, detail::parse_path_expr(r_));
     if (!node->qself && detail::peek_macro_bang(r_)) {
@@ -567,16 +567,16 @@ class ExprParser {
     }
     if (!context.no_struct && r_.peek_group(GroupDelimiter::Brace)) {
       node->kind = Kind::Struct;
-      ORVEK_TRY([[maybe_unused]] Unit fields, struct_fields(*node));
+      ORVEK_RETURN_IF_ERROR(struct_fields(*node));
     }
     return node;
   }
 
   // The brace group of a struct literal: `a, b: 1, 0: x, ..base`.
-  ParseStatus struct_fields(ExprNode& node) {
+  Status struct_fields(ExprNode& node) {
     ORVEK_TRY(TokenReader inner, r_.parse_group(GroupDelimiter::Brace));
     return detail::parse_struct_fields(inner, node.fields, node.rest, field_value,
-                                       [&node](TokenReader& in) -> ParseStatus {
+                                       [&node](TokenReader& in) -> Status {
                                          if (in.is_empty()) return Unit{};
                                          ORVEK_TRY(ExprBox base, ExprParser(in).expr({}));
                                          node.children.push_back(std::move(*base));
@@ -585,7 +585,7 @@ class ExprParser {
   }
 
   // `name: value`, `0: value` or the shorthand `name`.
-  static ParseStatus field_value(TokenReader& inner, FieldValueNode& field) {
+  static Status field_value(TokenReader& inner, FieldValueNode& field) {
     const std::uint32_t member_start = inner.position();
     if (!detail::take_tuple_index(inner, field.member)) {
       ORVEK_TRY(IdentToken name, inner.parse_ident());
@@ -596,7 +596,7 @@ class ExprParser {
         return Unit{};
       }
     }
-    ORVEK_TRY([[maybe_unused]] Unit colon, inner.expect_punct(":"));
+    ORVEK_RETURN_IF_ERROR(inner.expect_punct(":"));
     ORVEK_TRY(ExprBox value, ExprParser(inner).expr({}));
     field.value = std::move(*value);
     return Unit{};
@@ -617,7 +617,7 @@ class ExprParser {
     return value;
   }
 
-  Parsed<ExprBox> group_form(GroupDelimiter delimiter) {
+  Result<ExprBox> group_form(GroupDelimiter delimiter) {
     if (delimiter == GroupDelimiter::Brace) return block_form(Kind::Block);
     ORVEK_TRY(TokenReader inner, r_.parse_group(delimiter));
     switch (delimiter) {
@@ -631,18 +631,18 @@ class ExprParser {
     ExprBox node = make_expr(Kind::Group);
     ORVEK_TRY(ExprBox held, ExprParser(inner).expr({}));
     node->children.push_back(std::move(*held));
-    ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
+    ORVEK_RETURN_IF_ERROR(detail::expect_end(inner));
     return node;
   }
 
-  static Parsed<ExprBox> paren_or_tuple(TokenReader& inner) {
+  static Result<ExprBox> paren_or_tuple(TokenReader& inner) {
     ExprBox node = make_expr(Kind::Tuple);
     ORVEK_TRY(bool trailing, comma_list(inner, node->children));
     if (node->children.size() == 1 && !trailing) node->kind = Kind::Paren;
     return node;
   }
 
-  static Parsed<ExprBox> array(TokenReader& inner) {
+  static Result<ExprBox> array(TokenReader& inner) {
     ExprBox node = make_expr(Kind::Array);
     if (inner.is_empty()) return node;
     ORVEK_TRY(ExprBox first, ExprParser(inner).expr({}));
@@ -652,54 +652,54 @@ class ExprParser {
       node->kind = Kind::Repeat;
       ORVEK_TRY(ExprBox length, ExprParser(inner).expr({}));
       node->children.push_back(std::move(*length));
-      ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
+      ORVEK_RETURN_IF_ERROR(detail::expect_end(inner));
       return node;
     }
     if (inner.is_empty()) return node;
-    ORVEK_TRY([[maybe_unused]] Unit comma, inner.expect_punct(","));
+    ORVEK_RETURN_IF_ERROR(inner.expect_punct(","));
     ORVEK_TRY([[maybe_unused]] bool trailing, comma_list(inner, node->children));
     return node;
   }
 
   // A brace block as an expression of `kind`.
-  Parsed<ExprBox> block_form(Kind kind) {
+  Result<ExprBox> block_form(Kind kind) {
     ExprBox node = make_expr(kind);
-    ORVEK_TRY([[maybe_unused]] Unit body, block_into(*node));
+    ORVEK_RETURN_IF_ERROR(block_into(*node));
     return node;
   }
 
-  ParseStatus block_into(ExprNode& node) {
+  Status block_into(ExprNode& node) {
     ORVEK_TRY(BlockNode block, parse_block(r_));
     node.block = std::make_shared<const BlockNode>(std::move(block));
     return Unit{};
   }
 
   // `loop`, `unsafe` or `const` and a block.
-  Parsed<ExprBox> keyword_block(Kind kind) {
+  Result<ExprBox> keyword_block(Kind kind) {
     r_.next();
     return block_form(kind);
   }
 
   // `'label: loop`, `while`, `for` or a block.
-  Parsed<ExprBox> labeled() {
+  Result<ExprBox> labeled() {
     ORVEK_TRY(LifetimeNode label, parse_lifetime(r_));
     if (!detail::peek_single_colon(r_)) {
       return SyntaxError("expected expression", join_spans(label.apostrophe, label.name.span));
     }
     r_.next();
-    Parsed<ExprBox> node = r_.peek_keyword("loop")    ? keyword_block(Kind::Loop)
+    Result<ExprBox> node = r_.peek_keyword("loop")    ? keyword_block(Kind::Loop)
                            : r_.peek_keyword("while") ? while_loop()
                            : r_.peek_keyword("for")   ? for_loop()
                            : r_.peek_group(GroupDelimiter::Brace)
                                ? block_form(Kind::Block)
-                               : Parsed<ExprBox>(r_.error("expected expression"));
+                               : Result<ExprBox>(r_.error("expected expression"));
     if (node.ok()) (*node)->label = std::make_shared<const LifetimeNode>(std::move(label));
     return node;
   }
 
   // `if c { } else if d { } else { }`, read as a chain so that long `else if` runs do not
   // recurse; each If holds the rest of the chain as its `else` child.
-  Parsed<ExprBox> if_chain() {
+  Result<ExprBox> if_chain() {
     std::vector<ExprBox> branches;  // each with its condition and `then` block
     std::vector<std::uint32_t> starts;
     ExprBox last_else;
@@ -709,7 +709,7 @@ class ExprParser {
       ExprBox& branch = branches.emplace_back(make_expr(Kind::If));
       ORVEK_TRY(ExprBox condition, detail::parse_expr_in(r_, {true, true}));
       branch->children.push_back(std::move(*condition));
-      ORVEK_TRY([[maybe_unused]] Unit then, block_into(*branch));
+      ORVEK_RETURN_IF_ERROR(block_into(*branch));
       if (!r_.peek_keyword("else")) break;
       r_.next();
       if (r_.peek_keyword("if")) continue;
@@ -728,7 +728,7 @@ class ExprParser {
     return last_else;
   }
 
-  Parsed<ExprBox> match_form() {
+  Result<ExprBox> match_form() {
     r_.next();  // `match`
     ExprBox node = make_expr(Kind::Match);
     ORVEK_TRY(ExprBox scrutinee, detail::parse_expr_in(r_, {true, false}));
@@ -736,12 +736,12 @@ class ExprParser {
     ORVEK_TRY(TokenReader inner, r_.parse_group(GroupDelimiter::Brace));
     ORVEK_TRY(node->attrs, parse_inner_attributes(inner));
     while (!inner.is_empty()) {
-      ORVEK_TRY([[maybe_unused]] Unit arm, match_arm(inner, node->arms.emplace_back()));
+      ORVEK_RETURN_IF_ERROR(match_arm(inner, node->arms.emplace_back()));
     }
     return node;
   }
 
-  static ParseStatus match_arm(TokenReader& inner, MatchArmNode& arm) {
+  static Status match_arm(TokenReader& inner, MatchArmNode& arm) {
     const std::uint32_t start = inner.position();
     ORVEK_TRY(arm.attrs, parse_outer_attributes(inner));
     ORVEK_TRY(PatternBox pattern, detail::parse_pattern_in(inner, true));
@@ -750,7 +750,7 @@ class ExprParser {
       ORVEK_TRY(ExprBox guard, detail::parse_expr_in(inner, {false, true}));
       arm.guard = std::move(*guard);
     }
-    ORVEK_TRY([[maybe_unused]] Unit arrow, inner.expect_punct("=>"));
+    ORVEK_RETURN_IF_ERROR(inner.expect_punct("=>"));
     const std::uint32_t body_start = inner.position();
     ORVEK_TRY(std::vector<AttributeNode> body_attrs, parse_outer_attributes(inner));
     ORVEK_TRY(detail::StmtExpr body,
@@ -765,29 +765,29 @@ class ExprParser {
     return Unit{};
   }
 
-  Parsed<ExprBox> while_loop() {
+  Result<ExprBox> while_loop() {
     r_.next();  // `while`
     ExprBox node = make_expr(Kind::While);
     ORVEK_TRY(ExprBox condition, detail::parse_expr_in(r_, {true, true}));
     node->children.push_back(std::move(*condition));
-    ORVEK_TRY([[maybe_unused]] Unit body, block_into(*node));
+    ORVEK_RETURN_IF_ERROR(block_into(*node));
     return node;
   }
 
-  Parsed<ExprBox> for_loop() {
+  Result<ExprBox> for_loop() {
     r_.next();  // `for`
     ExprBox node = make_expr(Kind::ForLoop);
     ORVEK_TRY(PatternBox pattern, detail::parse_pattern_in(r_, true));
     node->patterns.push_back(std::move(*pattern));
-    ORVEK_TRY([[maybe_unused]] Unit in, r_.expect_keyword("in"));
+    ORVEK_RETURN_IF_ERROR(r_.expect_keyword("in"));
     ORVEK_TRY(ExprBox iterated, detail::parse_expr_in(r_, {true, false}));
     node->children.push_back(std::move(*iterated));
-    ORVEK_TRY([[maybe_unused]] Unit body, block_into(*node));
+    ORVEK_RETURN_IF_ERROR(block_into(*node));
     return node;
   }
 
   // `async { }`, `async move { }` or an async closure.
-  Parsed<ExprBox> async_form(detail::ExprContext context) {
+  Result<ExprBox> async_form(detail::ExprContext context) {
     const bool is_closure =
         r_.peek_punct("|", 1) || (r_.peek_keyword("move", 1) && r_.peek_punct("|", 2));
     if (is_closure) return closure(context);
@@ -799,7 +799,7 @@ class ExprParser {
   }
 
   // `async move |a, b: T| body`, `|| -> T { }`.
-  Parsed<ExprBox> closure(detail::ExprContext context) {
+  Result<ExprBox> closure(detail::ExprContext context) {
     ExprBox node = make_expr(Kind::Closure);
     node->async_ = detail::take_keyword(r_, "async");
     node->move_ = detail::take_keyword(r_, "move");
@@ -807,7 +807,7 @@ class ExprParser {
       r_.next();
       r_.next();
     } else {
-      ORVEK_TRY([[maybe_unused]] Unit params, closure_params(*node));
+      ORVEK_RETURN_IF_ERROR(closure_params(*node));
     }
     if (!r_.peek_punct("->")) {
       ORVEK_TRY(ExprBox body, detail::parse_expr_in(r_, {context.no_struct, false}));
@@ -825,18 +825,18 @@ class ExprParser {
   }
 
   // `|a, b: T|`, the reader at the first `|`.
-  ParseStatus closure_params(ExprNode& node) {
-    ORVEK_TRY([[maybe_unused]] Unit open, r_.expect_punct("|"));
+  Status closure_params(ExprNode& node) {
+    ORVEK_RETURN_IF_ERROR(r_.expect_punct("|"));
     while (!r_.peek_punct("|")) {
-      ORVEK_TRY([[maybe_unused]] Unit param, closure_param(node.params.emplace_back()));
+      ORVEK_RETURN_IF_ERROR(closure_param(node.params.emplace_back()));
       if (r_.peek_punct("|")) break;
-      ORVEK_TRY([[maybe_unused]] Unit comma, r_.expect_punct(","));
+      ORVEK_RETURN_IF_ERROR(r_.expect_punct(","));
     }
     r_.next();  // the closing `|`
     return Unit{};
   }
 
-  ParseStatus closure_param(ClosureParamNode& param) {
+  Status closure_param(ClosureParamNode& param) {
     const std::uint32_t start = r_.position();
     ORVEK_TRY(param.attrs, parse_outer_attributes(r_));
     ORVEK_TRY(PatternBox pattern, detail::parse_pattern_in(r_, false));
@@ -851,7 +851,7 @@ class ExprParser {
   }
 
   // `return`, `yield`, `break 'label value`, `continue 'label`.
-  Parsed<ExprBox> jump(detail::ExprContext context, Kind kind) {
+  Result<ExprBox> jump(detail::ExprContext context, Kind kind) {
     r_.next();
     ExprBox node = make_expr(kind);
     if ((kind == Kind::Break || kind == Kind::Continue) && r_.peek_lifetime()) {
@@ -866,12 +866,12 @@ class ExprParser {
   }
 
   // `let pattern = scrutinee` in a condition; the scrutinee stops before `&&` and `||`.
-  Parsed<ExprBox> let_form(detail::ExprContext context) {
+  Result<ExprBox> let_form(detail::ExprContext context) {
     r_.next();  // `let`
     ExprBox node = make_expr(Kind::Let);
     ORVEK_TRY(PatternBox pattern, detail::parse_pattern_in(r_, true));
     node->patterns.push_back(std::move(*pattern));
-    ORVEK_TRY([[maybe_unused]] Unit eq, r_.expect_punct("="));
+    ORVEK_RETURN_IF_ERROR(r_.expect_punct("="));
     ORVEK_TRY(ExprBox scrutinee, assoc({context.no_struct, false}, Prec::Compare));
     node->children.push_back(std::move(*scrutinee));
     return node;
@@ -978,7 +978,7 @@ std::string_view expr_op_spelling(ExprOp op) {
   return "";
 }
 
-Parsed<ExprNode> parse_expr(TokenReader& reader) {
+Result<ExprNode> parse_expr(TokenReader& reader) {
   ORVEK_TRY(ExprBox node, ExprParser(reader).expr({}));
   return std::move(*node);
 }
@@ -991,11 +991,11 @@ const ExprNode& expr_inside_groups(const ExprNode& expr) {
 
 namespace detail {
 
-Parsed<ExprBox> parse_expr_in(TokenReader& reader, ExprContext context) {
+Result<ExprBox> parse_expr_in(TokenReader& reader, ExprContext context) {
   return ExprParser(reader).expr(context);
 }
 
-Parsed<StmtExpr> parse_stmt_expr(TokenReader& reader, std::uint32_t start,
+Result<StmtExpr> parse_stmt_expr(TokenReader& reader, std::uint32_t start,
                                  std::vector<AttributeNode> attrs) {
   NestingGuard guard;
   if (guard.too_deep()) return guard.error(reader);
@@ -1021,7 +1021,7 @@ bool peek_path_start(const TokenReader& reader, std::size_t n) {
   return reader.peek_punct("<", n) || peek_unqualified_path(reader, PathStyle::Expression, n);
 }
 
-Parsed<ExprBox> parse_path_expr(TokenReader& reader) {
+Result<ExprBox> parse_path_expr(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   ExprBox node = make_expr(Kind::Path);
   if (reader.peek_punct("<")) {
@@ -1036,7 +1036,7 @@ Parsed<ExprBox> parse_path_expr(TokenReader& reader) {
   return finish(reader, start, std::move(node));
 }
 
-Parsed<ExprBox> parse_literal_expr(TokenReader& reader) {
+Result<ExprBox> parse_literal_expr(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   const bool negative = reader.peek_punct("-");
   if (negative) reader.next();
@@ -1055,7 +1055,7 @@ bool peek_const_block(const TokenReader& reader) {
   return reader.peek_keyword("const") && reader.peek_group(GroupDelimiter::Brace, 1);
 }
 
-Parsed<ExprBox> parse_const_block_expr(TokenReader& reader) {
+Result<ExprBox> parse_const_block_expr(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   ORVEK_TRY(ExprBox node, ExprParser(reader).keyword_block(Kind::Const));
   return finish(reader, start, std::move(node));

@@ -14,14 +14,14 @@ namespace orvek::detail {
 // consumed, when no invisible group comes next. Each group that is entered counts one level
 // of nesting, as `parse` may enter the next.
 template <class T, class Parse>
-[[nodiscard]] std::optional<Parsed<T>> parse_held_fragment(TokenReader& reader, Parse parse) {
+[[nodiscard]] std::optional<Result<T>> parse_held_fragment(TokenReader& reader, Parse parse) {
   std::optional<TokenReader> held = reader.peek_invisible();
   if (!held) return std::nullopt;
   const NestingGuard guard;
-  if (guard.too_deep()) return Parsed<T>(guard.error(reader));
-  Parsed<T> node = parse(*held);
+  if (guard.too_deep()) return Result<T>(guard.error(reader));
+  Result<T> node = parse(*held);
   if (!node.ok()) return node;
-  if (ParseStatus end = expect_end(*held); !end.ok()) return Parsed<T>(std::move(end).error());
+  if (Status end = expect_end(*held); !end.ok()) return Result<T>(std::move(end).error());
   reader.next();
   return node;
 }

@@ -8,7 +8,7 @@ namespace orvek {
 
 namespace detail {
 
-Parsed<std::vector<LifetimeNode>> parse_lifetime_bounds(TokenReader& reader) {
+Result<std::vector<LifetimeNode>> parse_lifetime_bounds(TokenReader& reader) {
   std::vector<LifetimeNode> bounds;
   while (reader.peek_lifetime()) {
     ORVEK_TRY(LifetimeNode bound, parse_lifetime(reader));
@@ -23,27 +23,26 @@ bool peek_for_lifetimes(const TokenReader& reader, std::size_t n) {
   return reader.peek_keyword("for", n) && reader.peek_punct("<", n + 1);
 }
 
-Parsed<GenericsNode> parse_for_lifetimes(TokenReader& reader) {
-  ORVEK_TRY([[maybe_unused]] Unit keyword, reader.expect_keyword("for"));
+Result<GenericsNode> parse_for_lifetimes(TokenReader& reader) {
+  ORVEK_RETURN_IF_ERROR(reader.expect_keyword("for"));
   if (!reader.peek_punct("<")) return reader.error("expected `<`");
   return parse_generics(reader);
 }
 
 }  // namespace detail
 
-Parsed<GenericsNode> parse_generics(TokenReader& reader) {
+Result<GenericsNode> parse_generics(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   GenericsNode generics;
   if (reader.peek_punct("<") && !reader.peek_punct("<=")) {
     reader.next();
-    ORVEK_TRY([[maybe_unused]] Unit params,
-              detail::parse_angle_list(reader, generics.params, parse_generic_param));
+    ORVEK_RETURN_IF_ERROR(detail::parse_angle_list(reader, generics.params, parse_generic_param));
   }
   generics.tokens = reader.slice_from(start);
   return generics;
 }
 
-Parsed<GenericParamNode> parse_generic_param(TokenReader& reader) {
+Result<GenericParamNode> parse_generic_param(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   GenericParamNode param;
   ORVEK_TRY(param.attrs, parse_outer_attributes(reader));
@@ -93,7 +92,7 @@ Parsed<GenericParamNode> parse_generic_param(TokenReader& reader) {
   return param;
 }
 
-Parsed<std::optional<WhereClauseNode>> parse_where_clause(TokenReader& reader) {
+Result<std::optional<WhereClauseNode>> parse_where_clause(TokenReader& reader) {
   if (!reader.peek_keyword("where")) return std::optional<WhereClauseNode>();
   const std::uint32_t start = reader.position();
   reader.next();
@@ -111,7 +110,7 @@ Parsed<std::optional<WhereClauseNode>> parse_where_clause(TokenReader& reader) {
   return std::optional<WhereClauseNode>(std::move(clause));
 }
 
-Parsed<WherePredicateNode> parse_where_predicate(TokenReader& reader) {
+Result<WherePredicateNode> parse_where_predicate(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   if (reader.peek_lifetime()) {
     ORVEK_TRY([[maybe_unused]] LifetimeNode lifetime, parse_lifetime(reader));

@@ -58,7 +58,7 @@ bool take_keyword(TokenReader& reader, std::string_view word) {
   return true;
 }
 
-ParseStatus expect_end(const TokenReader& reader) {
+Status expect_end(const TokenReader& reader) {
   if (!reader.is_empty()) return SyntaxError("unexpected token", reader.span());
   return Unit{};
 }

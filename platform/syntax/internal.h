@@ -30,15 +30,15 @@ namespace orvek::detail {
 // Consumes the keyword `word` if it comes next; whether it did.
 bool take_keyword(TokenReader& reader, std::string_view word);
 // Fails with "unexpected token" at a token left in `reader`.
-[[nodiscard]] ParseStatus expect_end(const TokenReader& reader);
+[[nodiscard]] Status expect_end(const TokenReader& reader);
 // The index just past the `>` that closes the `<` at `n` places ahead, or 0 when the reader
 // ends first. Scans tokens without parsing them (`->` closes nothing).
 [[nodiscard]] std::size_t skip_angle_brackets(const TokenReader& reader, std::size_t n);
 
 // Reads `item (, item)* ,?` up to a closing `>`, which it consumes: the body of `<...>`.
 template <class T>
-[[nodiscard]] ParseStatus parse_angle_list(TokenReader& reader, std::vector<T>& items,
-                                           Parsed<T> (*item)(TokenReader&)) {
+[[nodiscard]] Status parse_angle_list(TokenReader& reader, std::vector<T>& items,
+                                      Result<T> (*item)(TokenReader&)) {
   while (!reader.peek_punct(">")) {
     ORVEK_TRY(T value, item(reader));
     items.push_back(std::move(value));
@@ -55,7 +55,7 @@ template <class T>
 [[nodiscard]] bool peek_unqualified_path(const TokenReader& reader, PathStyle style,
                                          std::size_t n = 0);
 // Reads `segment (:: segment)*` into `path`, after any segments it has.
-[[nodiscard]] ParseStatus parse_path_segments(TokenReader& reader, PathStyle style, PathNode& path);
+[[nodiscard]] Status parse_path_segments(TokenReader& reader, PathStyle style, PathNode& path);
 
 // `!` and then a parenthesis, bracket or brace group: after a path, a macro call.
 [[nodiscard]] bool peek_macro_bang(const TokenReader& reader);
@@ -66,26 +66,26 @@ template <class T>
 
 // A type read into `node`, which the caller may have placed where it belongs (saving a move);
 // with `allow_plus` false no bare `+` bound list follows it.
-[[nodiscard]] ParseStatus parse_type_into(TokenReader& reader, bool allow_plus, TypeNode& node);
+[[nodiscard]] Status parse_type_into(TokenReader& reader, bool allow_plus, TypeNode& node);
 // Types separated by commas to the end of `inner`, appended to `out`; true when a comma ends
 // the list.
-[[nodiscard]] Parsed<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out);
+[[nodiscard]] Result<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out);
 
 // Zero or more bounds joined by `+` (a trailing `+` allowed); one at most when `allow_plus`
 // is false.
-[[nodiscard]] Parsed<std::vector<TypeParamBoundNode>> parse_bounds(TokenReader& reader,
+[[nodiscard]] Result<std::vector<TypeParamBoundNode>> parse_bounds(TokenReader& reader,
                                                                    bool allow_plus);
 // Zero or more lifetimes joined by `+`.
-[[nodiscard]] Parsed<std::vector<LifetimeNode>> parse_lifetime_bounds(TokenReader& reader);
+[[nodiscard]] Result<std::vector<LifetimeNode>> parse_lifetime_bounds(TokenReader& reader);
 // `for<...>`.
-[[nodiscard]] Parsed<GenericsNode> parse_for_lifetimes(TokenReader& reader);
+[[nodiscard]] Result<GenericsNode> parse_for_lifetimes(TokenReader& reader);
 // True when the reader stands at `for <`.
 [[nodiscard]] bool peek_for_lifetimes(const TokenReader& reader, std::size_t n = 0);
 // A constant argument: a literal, `-` and a literal, or a block.
 [[nodiscard]] bool peek_const_arg(const TokenReader& reader);
-[[nodiscard]] Parsed<ExprNode> parse_const_arg(TokenReader& reader);
+[[nodiscard]] Result<ExprNode> parse_const_arg(TokenReader& reader);
 
 // One `#[...]` (or `#![...]`) attribute.
-[[nodiscard]] Parsed<AttributeNode> parse_attribute(TokenReader& reader, AttrStyle style);
+[[nodiscard]] Result<AttributeNode> parse_attribute(TokenReader& reader, AttrStyle style);
 
 }  // namespace orvek::detail

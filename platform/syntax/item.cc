@@ -10,7 +10,7 @@ namespace orvek {
 namespace {
 
 // One field: its attributes, visibility, `name :` when `named`, and type.
-Parsed<FieldNode> parse_field(TokenReader& reader, bool named) {
+Result<FieldNode> parse_field(TokenReader& reader, bool named) {
   const std::uint32_t start = reader.position();
   FieldNode field;
   ORVEK_TRY(field.attrs, parse_outer_attributes(reader));
@@ -19,13 +19,13 @@ Parsed<FieldNode> parse_field(TokenReader& reader, bool named) {
     ORVEK_TRY(field.name, reader.parse_ident());
     ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
   }
-  ORVEK_TRY([[maybe_unused]] Unit type, detail::parse_type_into(reader, true, field.type));
+  ORVEK_RETURN_IF_ERROR(detail::parse_type_into(reader, true, field.type));
   field.tokens = reader.slice_from(start);
   return field;
 }
 
 // `{ name: T, ... }` or `( T, ... )`.
-Parsed<FieldsNode> parse_fields(TokenReader& reader, FieldsForm form) {
+Result<FieldsNode> parse_fields(TokenReader& reader, FieldsForm form) {
   const std::uint32_t start = reader.position();
   FieldsNode fields;
   fields.form = form;
@@ -41,7 +41,7 @@ Parsed<FieldsNode> parse_fields(TokenReader& reader, FieldsForm form) {
 }
 
 // The fields of a variant: braces, parentheses, or none.
-Parsed<FieldsNode> parse_variant_fields(TokenReader& reader) {
+Result<FieldsNode> parse_variant_fields(TokenReader& reader) {
   if (reader.peek_group(GroupDelimiter::Brace)) return parse_fields(reader, FieldsForm::Named);
   if (reader.peek_group(GroupDelimiter::Parenthesis)) {
     return parse_fields(reader, FieldsForm::Unnamed);
@@ -51,7 +51,7 @@ Parsed<FieldsNode> parse_variant_fields(TokenReader& reader) {
   return unit;
 }
 
-Parsed<VariantNode> parse_variant(TokenReader& reader) {
+Result<VariantNode> parse_variant(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   VariantNode variant;
   ORVEK_TRY(variant.attrs, parse_outer_attributes(reader));
@@ -68,7 +68,7 @@ Parsed<VariantNode> parse_variant(TokenReader& reader) {
 }
 
 // `struct` after its generics: `(..) where ..;`, `where .. {..}` or `where ..;`.
-ParseStatus parse_struct_body(TokenReader& reader, DeriveTargetItem& item) {
+Status parse_struct_body(TokenReader& reader, DeriveTargetItem& item) {
   if (reader.peek_group(GroupDelimiter::Parenthesis)) {
     ORVEK_TRY(item.fields, parse_fields(reader, FieldsForm::Unnamed));
     ORVEK_TRY(item.generics.where_clause, parse_where_clause(reader));
@@ -90,7 +90,7 @@ ParseStatus parse_struct_body(TokenReader& reader, DeriveTargetItem& item) {
   return detail::expected_one_of(reader, {"`where`", "`{`", "`(`", "`;`"});
 }
 
-ParseStatus parse_enum_body(TokenReader& reader, DeriveTargetItem& item) {
+Status parse_enum_body(TokenReader& reader, DeriveTargetItem& item) {
   ORVEK_TRY(item.generics.where_clause, parse_where_clause(reader));
   item.last_token = reader.span();
   ORVEK_TRY(TokenReader inner, reader.parse_group(GroupDelimiter::Brace));
@@ -100,7 +100,7 @@ ParseStatus parse_enum_body(TokenReader& reader, DeriveTargetItem& item) {
   return Unit{};
 }
 
-ParseStatus parse_union_body(TokenReader& reader, DeriveTargetItem& item) {
+Status parse_union_body(TokenReader& reader, DeriveTargetItem& item) {
   ORVEK_TRY(item.generics.where_clause, parse_where_clause(reader));
   item.last_token = reader.span();
   ORVEK_TRY(item.fields, parse_fields(reader, FieldsForm::Named));
@@ -109,7 +109,7 @@ ParseStatus parse_union_body(TokenReader& reader, DeriveTargetItem& item) {
 
 }  // namespace
 
-Parsed<DeriveTargetItem> parse_derive_item(TokenReader& reader) {
+Result<DeriveTargetItem> parse_derive_item(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   DeriveTargetItem item;
   ORVEK_TRY(item.attrs, parse_outer_attributes(reader));
@@ -128,15 +128,15 @@ Parsed<DeriveTargetItem> parse_derive_item(TokenReader& reader) {
   ORVEK_TRY(item.generics, parse_generics(reader));
   switch (item.kind) {
     case ItemKind::Struct: {
-      ORVEK_TRY([[maybe_unused]] Unit body, parse_struct_body(reader, item));
+      ORVEK_RETURN_IF_ERROR(parse_struct_body(reader, item));
       break;
     }
     case ItemKind::Enum: {
-      ORVEK_TRY([[maybe_unused]] Unit body, parse_enum_body(reader, item));
+      ORVEK_RETURN_IF_ERROR(parse_enum_body(reader, item));
       break;
     }
     case ItemKind::Union: {
-      ORVEK_TRY([[maybe_unused]] Unit body, parse_union_body(reader, item));
+      ORVEK_RETURN_IF_ERROR(parse_union_body(reader, item));
       break;
     }
   }
@@ -144,7 +144,7 @@ Parsed<DeriveTargetItem> parse_derive_item(TokenReader& reader) {
   return item;
 }
 
-Parsed<DeriveTargetItem> parse_derive_target(TokenSeq input, SourceSpan call_site) {
+Result<DeriveTargetItem> parse_derive_target(TokenSeq input, SourceSpan call_site) {
   return parse_whole_input<DeriveTargetItem>(std::make_shared<const TokenSeq>(std::move(input)),
                                              call_site, parse_derive_item);
 }

@@ -10,7 +10,7 @@
 
 namespace orvek {
 
-Parsed<LiteralNode> parse_literal(TokenReader& reader) {
+Result<LiteralNode> parse_literal(TokenReader& reader) {
   if (auto held = detail::parse_held_fragment<LiteralNode>(reader, parse_literal)) return *held;
   const TokenNode* token = reader.peek();
   const std::uint32_t start = reader.position();
@@ -25,7 +25,7 @@ Parsed<LiteralNode> parse_literal(TokenReader& reader) {
   return reader.error("expected literal");
 }
 
-Parsed<StrLiteralNode> parse_str_literal(TokenReader& reader) {
+Result<StrLiteralNode> parse_str_literal(TokenReader& reader) {
   if (auto held = detail::parse_held_fragment<StrLiteralNode>(reader, parse_str_literal)) {
     return *held;
   }

@@ -58,7 +58,7 @@ class PatternParser {
   explicit PatternParser(TokenReader& reader) : r_(reader) {}
 
   // `| a | b`: alternatives, a leading `|` allowed.
-  Parsed<PatternBox> with_alternatives() {
+  Result<PatternBox> with_alternatives() {
     const std::uint32_t start = r_.position();
     const bool leading = peek_bar(r_);
     if (leading) r_.next();
@@ -76,7 +76,7 @@ class PatternParser {
 
   // One pattern without top-level alternatives; `allow_range` is false under `&`, where
   // `&a..=b` would be ambiguous.
-  Parsed<PatternBox> single(bool allow_range) {
+  Result<PatternBox> single(bool allow_range) {
     detail::NestingGuard guard;
     if (guard.too_deep()) return guard.error(r_);
     const std::uint32_t start = r_.position();
@@ -88,7 +88,7 @@ class PatternParser {
   }
 
   // `ref mut name @ subpattern`.
-  Parsed<PatternBox> binding(std::uint32_t start) {
+  Result<PatternBox> binding(std::uint32_t start) {
     PatternBox node = make_pattern(Kind::Ident);
     node->by_ref = detail::take_keyword(r_, "ref");
     node->mutable_ = detail::take_keyword(r_, "mut");
@@ -108,7 +108,7 @@ class PatternParser {
     return node;
   }
 
-  Parsed<PatternBox> form(std::uint32_t start) {
+  Result<PatternBox> form(std::uint32_t start) {
     const TokenNode* token = r_.peek();
     if (!token) return r_.error("expected pattern");
     if (const DelimitedGroup* group = token->group()) {
@@ -133,7 +133,7 @@ class PatternParser {
     return r_.error("expected pattern");
   }
 
-  Parsed<PatternBox> expr_form(std::uint32_t start, Kind kind, Parsed<ExprBox> expr) {
+  Result<PatternBox> expr_form(std::uint32_t start, Kind kind, Result<ExprBox> expr) {
     if (!expr.ok()) return std::move(expr).error();
     PatternBox node = make_pattern(kind);
     node->expr = std::move(*expr);
@@ -141,7 +141,7 @@ class PatternParser {
   }
 
   // `&pattern`, `&mut pattern`.
-  Parsed<PatternBox> reference(std::uint32_t start) {
+  Result<PatternBox> reference(std::uint32_t start) {
     r_.next();
     PatternBox node = make_pattern(Kind::Reference);
     node->mutable_ = detail::take_keyword(r_, "mut");
@@ -151,7 +151,7 @@ class PatternParser {
   }
 
   // `..` alone, or a range without a start: `..=b`, `..b`.
-  Parsed<PatternBox> rest_or_range_to(std::uint32_t start) {
+  Result<PatternBox> rest_or_range_to(std::uint32_t start) {
     const ExprOp limits = detail::peek_range_limits(r_);
     detail::skip_op(r_, limits);
     if (limits == ExprOp::RangeHalfOpen && !peek_range_end(r_)) {
@@ -159,39 +159,39 @@ class PatternParser {
     }
     PatternBox node = make_pattern(Kind::Range);
     node->range_limits = limits;
-    ORVEK_TRY([[maybe_unused]] Unit end, range_end(*node));
+    ORVEK_RETURN_IF_ERROR(range_end(*node));
     return finish(start, std::move(node));
   }
 
   // `start..`, `start..end`, `start..=end`, `start...end`.
-  Parsed<PatternBox> range(std::uint32_t start, PatternBox from) {
+  Result<PatternBox> range(std::uint32_t start, PatternBox from) {
     PatternBox node = make_pattern(Kind::Range);
     node->range_limits = detail::peek_range_limits(r_);
     node->range_has_start = true;
     detail::skip_op(r_, node->range_limits);
     node->children.push_back(std::move(*from));
     if (node->range_limits != ExprOp::RangeHalfOpen || peek_range_end(r_)) {
-      ORVEK_TRY([[maybe_unused]] Unit end, range_end(*node));
+      ORVEK_RETURN_IF_ERROR(range_end(*node));
     }
     return finish(start, std::move(node));
   }
 
   // A range's end into `node`: a literal, a path or a const block.
-  ParseStatus range_end(PatternNode& node) {
+  Status range_end(PatternNode& node) {
     const std::uint32_t start = r_.position();
-    Parsed<PatternBox> end =
+    Result<PatternBox> end =
         peek_literal_start(r_) ? expr_form(start, Kind::Literal, detail::parse_literal_expr(r_))
         : detail::peek_const_block(r_)
             ? expr_form(start, Kind::Const, detail::parse_const_block_expr(r_))
         : detail::peek_path_start(r_) ? expr_form(start, Kind::Path, detail::parse_path_expr(r_))
-                                      : Parsed<PatternBox>(r_.error("expected pattern"));
+                                      : Result<PatternBox>(r_.error("expected pattern"));
     if (!end.ok()) return std::move(end).error();
     node.children.push_back(std::move(**end));
     return Unit{};
   }
 
   // A path, then `!(...)` (a macro), `(...)` (a tuple struct) or `{...}` (a struct).
-  Parsed<PatternBox> path_form(std::uint32_t start) {
+  Result<PatternBox> path_form(std::uint32_t start) {
     ORVEK_TRY(ExprBox path, detail::parse_path_expr(r_));
     // Unlike an expression, a pattern takes an invisible group after `!` as well.
     if (!path->qself && r_.peek_punct("!") && r_.peek(1) && r_.peek(1)->group()) {
@@ -207,19 +207,19 @@ class PatternParser {
       ORVEK_TRY([[maybe_unused]] bool trailing, elements(inner, node->children));
     } else if (r_.peek_group(GroupDelimiter::Brace)) {
       node->kind = Kind::Struct;
-      ORVEK_TRY([[maybe_unused]] Unit fields, struct_fields(*node));
+      ORVEK_RETURN_IF_ERROR(struct_fields(*node));
     }
     return finish(start, std::move(node));
   }
 
-  Parsed<PatternBox> group_form(std::uint32_t start, GroupDelimiter delimiter) {
+  Result<PatternBox> group_form(std::uint32_t start, GroupDelimiter delimiter) {
     ORVEK_TRY(TokenReader inner, r_.parse_group(delimiter));
     PatternBox node = make_pattern(Kind::Tuple);
     if (delimiter == GroupDelimiter::Invisible) {
       node->kind = Kind::Group;
       ORVEK_TRY(PatternBox held, PatternParser(inner).with_alternatives());
       node->children.push_back(std::move(*held));
-      ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
+      ORVEK_RETURN_IF_ERROR(detail::expect_end(inner));
       return finish(start, std::move(node));
     }
     ORVEK_TRY(bool trailing, elements(inner, node->children));
@@ -232,19 +232,19 @@ class PatternParser {
   }
 
   // Patterns separated by commas to the end of `inner`; true when a comma ends the list.
-  static Parsed<bool> elements(TokenReader& inner, std::vector<PatternNode>& out) {
+  static Result<bool> elements(TokenReader& inner, std::vector<PatternNode>& out) {
     return detail::parse_comma_list(
         inner, out, [](TokenReader& in) { return PatternParser(in).with_alternatives(); });
   }
 
   // `{ a, ref mut b, c: pattern, 0: pattern, .. }`.
-  ParseStatus struct_fields(PatternNode& node) {
+  Status struct_fields(PatternNode& node) {
     ORVEK_TRY(TokenReader inner, r_.parse_group(GroupDelimiter::Brace));
     return detail::parse_struct_fields(inner, node.fields, node.rest, struct_field,
                                        detail::expect_end);
   }
 
-  static ParseStatus struct_field(TokenReader& inner, FieldPatternNode& field) {
+  static Status struct_field(TokenReader& inner, FieldPatternNode& field) {
     if (detail::take_tuple_index(inner, field.member)) {
       // `0: pattern`
     } else if (detail::peek_single_colon(inner, 1)) {
@@ -257,7 +257,7 @@ class PatternParser {
       field.pattern = std::move(*binding);
       return Unit{};
     }
-    ORVEK_TRY([[maybe_unused]] Unit colon, inner.expect_punct(":"));
+    ORVEK_RETURN_IF_ERROR(inner.expect_punct(":"));
     ORVEK_TRY(PatternBox pattern, PatternParser(inner).with_alternatives());
     field.pattern = std::move(*pattern);
     return Unit{};
@@ -270,19 +270,19 @@ class PatternParser {
 
 namespace detail {
 
-Parsed<PatternBox> parse_pattern_in(TokenReader& reader, bool alternatives) {
+Result<PatternBox> parse_pattern_in(TokenReader& reader, bool alternatives) {
   PatternParser parser(reader);
   return alternatives ? parser.with_alternatives() : parser.single(true);
 }
 
 }  // namespace detail
 
-Parsed<PatternNode> parse_pattern(TokenReader& reader) {
+Result<PatternNode> parse_pattern(TokenReader& reader) {
   ORVEK_TRY(PatternBox node, PatternParser(reader).with_alternatives());
   return std::move(*node);
 }
 
-Parsed<PatternNode> parse_pattern_single(TokenReader& reader) {
+Result<PatternNode> parse_pattern_single(TokenReader& reader) {
   ORVEK_TRY(PatternBox node, PatternParser(reader).single(true));
   return std::move(*node);
 }

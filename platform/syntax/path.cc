@@ -35,7 +35,7 @@ bool peek_segment(const TokenReader& reader, PathStyle style, std::size_t n) {
 }
 
 // `(A, B) -> C` after a segment of a type path.
-Parsed<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
+Result<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   GenericArgsNode args;
   args.kind = GenericArgsNode::Kind::Parenthesized;
@@ -44,7 +44,7 @@ Parsed<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
   if (reader.peek_punct("->")) {
     ORVEK_TRY([[maybe_unused]] SourceSpan arrow, reader.parse_punct("->"));
     auto output = std::make_shared<TypeNode>();
-    ORVEK_TRY([[maybe_unused]] Unit done, parse_type_into(reader, false, *output));
+    ORVEK_RETURN_IF_ERROR(parse_type_into(reader, false, *output));
     args.output = std::move(output);
   }
   args.tokens = reader.slice_from(start);
@@ -53,7 +53,7 @@ Parsed<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
 
 }  // namespace
 
-ParseStatus parse_path_segments(TokenReader& reader, PathStyle style, PathNode& path) {
+Status parse_path_segments(TokenReader& reader, PathStyle style, PathNode& path) {
   if (!peek_segment(reader, style, 0)) return reader.error("expected identifier");
   while (true) {
     const std::uint32_t start = reader.position();
@@ -81,7 +81,7 @@ bool peek_const_arg(const TokenReader& reader) {
          reader.peek_punct("-");
 }
 
-Parsed<ExprNode> parse_const_arg(TokenReader& reader) {
+Result<ExprNode> parse_const_arg(TokenReader& reader) {
   if (!reader.peek_group(GroupDelimiter::Brace)) {
     ORVEK_TRY(ExprBox literal, parse_literal_expr(reader));
     return std::move(*literal);
@@ -98,7 +98,7 @@ Parsed<ExprNode> parse_const_arg(TokenReader& reader) {
 
 }  // namespace detail
 
-Parsed<PathNode> parse_path(TokenReader& reader, PathStyle style) {
+Result<PathNode> parse_path(TokenReader& reader, PathStyle style) {
   if (auto held = detail::parse_held_fragment<PathNode>(
           reader, [style](TokenReader& inner) { return parse_path(inner, style); })) {
     return *held;
@@ -110,7 +110,7 @@ Parsed<PathNode> parse_path(TokenReader& reader, PathStyle style) {
     reader.next();
     reader.next();
   }
-  ORVEK_TRY([[maybe_unused]] Unit done, detail::parse_path_segments(reader, style, path));
+  ORVEK_RETURN_IF_ERROR(detail::parse_path_segments(reader, style, path));
   path.tokens = reader.slice_from(start);
   return path;
 }
@@ -135,7 +135,7 @@ std::string path_text(const PathNode& path) {
 }
 
 // Arguments nest through the types, bounds and blocks they hold, which bound the nesting.
-Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader) {
+Result<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   GenericArgsNode args;
   if (reader.peek_punct("::")) {
@@ -143,9 +143,8 @@ Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader) {
     reader.next();
     reader.next();
   }
-  ORVEK_TRY([[maybe_unused]] Unit open, reader.expect_punct("<"));
-  ORVEK_TRY([[maybe_unused]] Unit list,
-            detail::parse_angle_list(reader, args.args, parse_generic_arg));
+  ORVEK_RETURN_IF_ERROR(reader.expect_punct("<"));
+  ORVEK_RETURN_IF_ERROR(detail::parse_angle_list(reader, args.args, parse_generic_arg));
   args.tokens = reader.slice_from(start);
   return args;
 }
@@ -153,13 +152,13 @@ Parsed<GenericArgsNode> parse_angle_bracketed_args(TokenReader& reader) {
 namespace {
 
 // What an argument or a binding stands for: a constant (`value`) or a type (`type`).
-ParseStatus parse_arg_value(TokenReader& reader, GenericArgNode& arg) {
+Status parse_arg_value(TokenReader& reader, GenericArgNode& arg) {
   if (detail::peek_const_arg(reader)) {
     ORVEK_TRY(ExprNode value, detail::parse_const_arg(reader));
     arg.value = std::make_shared<const ExprNode>(std::move(value));
   } else {
     auto type = std::make_shared<TypeNode>();
-    ORVEK_TRY([[maybe_unused]] Unit done, detail::parse_type_into(reader, true, *type));
+    ORVEK_RETURN_IF_ERROR(detail::parse_type_into(reader, true, *type));
     arg.type = std::move(type);
   }
   return Unit{};
@@ -167,7 +166,7 @@ ParseStatus parse_arg_value(TokenReader& reader, GenericArgNode& arg) {
 
 }  // namespace
 
-Parsed<GenericArgNode> parse_generic_arg(TokenReader& reader) {
+Result<GenericArgNode> parse_generic_arg(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   GenericArgNode arg;
   if (reader.peek_lifetime()) {
@@ -196,19 +195,19 @@ Parsed<GenericArgNode> parse_generic_arg(TokenReader& reader) {
         ORVEK_TRY(arg.bounds, detail::parse_bounds(reader, true));
       } else {
         arg.kind = GenericArgNode::Kind::Binding;
-        ORVEK_TRY([[maybe_unused]] Unit value, parse_arg_value(reader, arg));
+        ORVEK_RETURN_IF_ERROR(parse_arg_value(reader, arg));
       }
       arg.tokens = reader.slice_from(start);
       return arg;
     }
   }
-  ORVEK_TRY([[maybe_unused]] Unit value, parse_arg_value(reader, arg));
+  ORVEK_RETURN_IF_ERROR(parse_arg_value(reader, arg));
   arg.kind = arg.value ? GenericArgNode::Kind::Const : GenericArgNode::Kind::Type;
   arg.tokens = reader.slice_from(start);
   return arg;
 }
 
-Parsed<LifetimeNode> parse_lifetime(TokenReader& reader) {
+Result<LifetimeNode> parse_lifetime(TokenReader& reader) {
   if (auto held = detail::parse_held_fragment<LifetimeNode>(reader, parse_lifetime)) return *held;
   if (!reader.peek_lifetime()) return reader.error("expected lifetime");
   const std::uint32_t start = reader.position();
@@ -219,22 +218,22 @@ Parsed<LifetimeNode> parse_lifetime(TokenReader& reader) {
   return lifetime;
 }
 
-Parsed<TypeNode> parse_qualified_path(TokenReader& reader, PathStyle style) {
+Result<TypeNode> parse_qualified_path(TokenReader& reader, PathStyle style) {
   const std::uint32_t start = reader.position();
   TypeNode node;
   node.kind = TypeNode::Kind::Path;
-  ORVEK_TRY([[maybe_unused]] Unit open, reader.expect_punct("<"));
+  ORVEK_RETURN_IF_ERROR(reader.expect_punct("<"));
   auto self_type = std::make_shared<TypeNode>();
-  ORVEK_TRY([[maybe_unused]] Unit done, detail::parse_type_into(reader, true, *self_type));
+  ORVEK_RETURN_IF_ERROR(detail::parse_type_into(reader, true, *self_type));
   node.qself = std::move(self_type);
   PathNode path;
   if (detail::take_keyword(reader, "as")) {
     ORVEK_TRY(path, parse_path(reader, PathStyle::Type));
     node.qself_position = static_cast<std::uint32_t>(path.segments.size());
   }
-  ORVEK_TRY([[maybe_unused]] Unit close, reader.expect_punct(">"));
-  ORVEK_TRY([[maybe_unused]] Unit colons, reader.expect_punct("::"));
-  ORVEK_TRY([[maybe_unused]] Unit rest, detail::parse_path_segments(reader, style, path));
+  ORVEK_RETURN_IF_ERROR(reader.expect_punct(">"));
+  ORVEK_RETURN_IF_ERROR(reader.expect_punct("::"));
+  ORVEK_RETURN_IF_ERROR(detail::parse_path_segments(reader, style, path));
   path.tokens = reader.slice_from(start);
   node.path = std::move(path);
   node.tokens = reader.slice_from(start);

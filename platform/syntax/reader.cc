@@ -95,25 +95,25 @@ SyntaxError TokenReader::error(std::string_view message) const {
   return SyntaxError(std::string(message), span());
 }
 
-ParseStatus TokenReader::expect_punct(std::string_view op) {
+Status TokenReader::expect_punct(std::string_view op) {
   ORVEK_TRY([[maybe_unused]] SourceSpan span, parse_punct(op));
   return Unit{};
 }
 
-Parsed<SourceSpan> TokenReader::parse_punct(std::string_view op) {
+Result<SourceSpan> TokenReader::parse_punct(std::string_view op) {
   if (!peek_punct(op)) return error("expected `" + std::string(op) + "`");
   const SourceSpan first = span();
   pos_ += static_cast<std::uint32_t>(op.size());
   return first;
 }
 
-ParseStatus TokenReader::expect_keyword(std::string_view text) {
+Status TokenReader::expect_keyword(std::string_view text) {
   if (!peek_keyword(text)) return error("expected `" + std::string(text) + "`");
   ++pos_;
   return Unit{};
 }
 
-Parsed<IdentToken> TokenReader::parse_ident() {
+Result<IdentToken> TokenReader::parse_ident() {
   const TokenNode* token = peek();
   const IdentToken* ident = token ? token->ident() : nullptr;
   if (!ident || !detail::is_name_ident(*ident)) {
@@ -123,7 +123,7 @@ Parsed<IdentToken> TokenReader::parse_ident() {
   return *ident;
 }
 
-Parsed<IdentToken> TokenReader::parse_any_ident() {
+Result<IdentToken> TokenReader::parse_any_ident() {
   const TokenNode* token = peek();
   const IdentToken* ident = token ? token->ident() : nullptr;
   if (!ident) return error("expected identifier");
@@ -147,12 +147,12 @@ std::string_view expected_group_message(GroupDelimiter delimiter) {
 }
 }  // namespace
 
-Parsed<TokenReader> TokenReader::parse_group(GroupDelimiter delimiter) {
+Result<TokenReader> TokenReader::parse_group(GroupDelimiter delimiter) {
   const DelimitedGroup* group = nullptr;
   return parse_group(delimiter, &group);
 }
 
-Parsed<TokenReader> TokenReader::parse_group(GroupDelimiter delimiter,
+Result<TokenReader> TokenReader::parse_group(GroupDelimiter delimiter,
                                              const DelimitedGroup** group) {
   if (!peek_group(delimiter)) return error(expected_group_message(delimiter));
   *group = next()->group();

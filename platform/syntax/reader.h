@@ -87,22 +87,22 @@ class TokenReader {
   [[nodiscard]] SyntaxError error(std::string_view message) const;
 
   // Consumes `op` or fails with "expected `op`".
-  ParseStatus expect_punct(std::string_view op);
+  Status expect_punct(std::string_view op);
   // Consumes `op` and gives the span of its first character, or fails with "expected `op`".
-  [[nodiscard]] Parsed<SourceSpan> parse_punct(std::string_view op);
+  [[nodiscard]] Result<SourceSpan> parse_punct(std::string_view op);
   // Consumes the keyword or fails with "expected `text`".
-  ParseStatus expect_keyword(std::string_view text);
+  Status expect_keyword(std::string_view text);
   // Consumes an identifier that is not a reserved word or `_`, or fails with
   // "expected identifier".
-  [[nodiscard]] Parsed<IdentToken> parse_ident();
+  [[nodiscard]] Result<IdentToken> parse_ident();
   // Consumes any identifier, reserved words and `_` included.
-  [[nodiscard]] Parsed<IdentToken> parse_any_ident();
+  [[nodiscard]] Result<IdentToken> parse_any_ident();
   // Consumes a group with `delimiter` and gives a reader over its content that shares this
   // reader's leftover log; fails with "expected parentheses", "expected curly braces" or
   // "expected square brackets".
-  [[nodiscard]] Parsed<TokenReader> parse_group(GroupDelimiter delimiter);
+  [[nodiscard]] Result<TokenReader> parse_group(GroupDelimiter delimiter);
   // Like `parse_group`, also giving the group token itself.
-  [[nodiscard]] Parsed<TokenReader> parse_group(GroupDelimiter delimiter,
+  [[nodiscard]] Result<TokenReader> parse_group(GroupDelimiter delimiter,
                                                 const DelimitedGroup** group);
 
   // The position, and the tokens consumed since an earlier position.
@@ -131,16 +131,16 @@ class TokenReader {
 // and then a token left at the top level fail with "unexpected token" at that token. A
 // sequence passed as a temporary is moved into the reader, any other is copied.
 template <class T>
-[[nodiscard]] Parsed<T> parse_whole_input(const TokenSeq& input, SourceSpan call_site,
-                                          const std::function<Parsed<T>(TokenReader&)>& parser);
+[[nodiscard]] Result<T> parse_whole_input(const TokenSeq& input, SourceSpan call_site,
+                                          const std::function<Result<T>(TokenReader&)>& parser);
 template <class T>
-[[nodiscard]] Parsed<T> parse_whole_input(TokenSeq&& input, SourceSpan call_site,
-                                          const std::function<Parsed<T>(TokenReader&)>& parser);
+[[nodiscard]] Result<T> parse_whole_input(TokenSeq&& input, SourceSpan call_site,
+                                          const std::function<Result<T>(TokenReader&)>& parser);
 
 // The same over a shared sequence.
 template <class T>
-[[nodiscard]] Parsed<T> parse_whole_input(SharedTokenSeq input, SourceSpan call_site,
-                                          const std::function<Parsed<T>(TokenReader&)>& parser);
+[[nodiscard]] Result<T> parse_whole_input(SharedTokenSeq input, SourceSpan call_site,
+                                          const std::function<Result<T>(TokenReader&)>& parser);
 
 // Separated lists with their separators as written (a trailing one kept).
 template <class T>
@@ -156,9 +156,9 @@ struct SeparatedList {
 
 // Parses `item (sep item)* sep?` up to the end of `reader`.
 template <class T>
-[[nodiscard]] Parsed<SeparatedList<T>> parse_separated_list(
+[[nodiscard]] Result<SeparatedList<T>> parse_separated_list(
     TokenReader& reader, std::string_view separator,
-    const std::function<Parsed<T>(TokenReader&)>& item);
+    const std::function<Result<T>(TokenReader&)>& item);
 
 }  // namespace orvek
 

@@ -4,10 +4,10 @@
 namespace orvek {
 
 template <class T>
-Parsed<T> parse_whole_input(SharedTokenSeq input, SourceSpan call_site,
-                            const std::function<Parsed<T>(TokenReader&)>& parser) {
+Result<T> parse_whole_input(SharedTokenSeq input, SourceSpan call_site,
+                            const std::function<Result<T>(TokenReader&)>& parser) {
   TokenReader reader(std::move(input), call_site);
-  Parsed<T> result = parser(reader);
+  Result<T> result = parser(reader);
   if (!result.ok()) return result;
   if (reader.leftover_log()->first) {
     return SyntaxError("unexpected token", *reader.leftover_log()->first);
@@ -17,21 +17,21 @@ Parsed<T> parse_whole_input(SharedTokenSeq input, SourceSpan call_site,
 }
 
 template <class T>
-Parsed<T> parse_whole_input(const TokenSeq& input, SourceSpan call_site,
-                            const std::function<Parsed<T>(TokenReader&)>& parser) {
+Result<T> parse_whole_input(const TokenSeq& input, SourceSpan call_site,
+                            const std::function<Result<T>(TokenReader&)>& parser) {
   return parse_whole_input<T>(std::make_shared<const TokenSeq>(input), call_site, parser);
 }
 
 template <class T>
-Parsed<T> parse_whole_input(TokenSeq&& input, SourceSpan call_site,
-                            const std::function<Parsed<T>(TokenReader&)>& parser) {
+Result<T> parse_whole_input(TokenSeq&& input, SourceSpan call_site,
+                            const std::function<Result<T>(TokenReader&)>& parser) {
   return parse_whole_input<T>(std::make_shared<const TokenSeq>(std::move(input)), call_site,
                               parser);
 }
 
 template <class T>
-Parsed<SeparatedList<T>> parse_separated_list(TokenReader& reader, std::string_view separator,
-                                              const std::function<Parsed<T>(TokenReader&)>& item) {
+Result<SeparatedList<T>> parse_separated_list(TokenReader& reader, std::string_view separator,
+                                              const std::function<Result<T>(TokenReader&)>& item) {
   SeparatedList<T> list;
   const std::uint32_t start = reader.position();
   while (!reader.is_empty()) {

@@ -62,7 +62,7 @@ bool peek_item(const TokenReader& reader) {
 // ends the item only outside generic arguments (`-> Foo<{ N }> { ... }`) and before any `=`
 // of a constant, static or type alias (`const X: S = S { };`); `use` and `extern crate` end
 // only at `;`.
-ParseStatus skip_item(TokenReader& reader) {
+Status skip_item(TokenReader& reader) {
   std::size_t keyword = 0;
   if (reader.peek_keyword("pub"))
     keyword = reader.peek_group(GroupDelimiter::Parenthesis, 1) ? 2 : 1;
@@ -100,7 +100,7 @@ ParseStatus skip_item(TokenReader& reader) {
 }
 
 // `let pattern: Type = init else { ... };`, after `let`.
-ParseStatus let_rest(TokenReader& reader, StmtNode& stmt) {
+Status let_rest(TokenReader& reader, StmtNode& stmt) {
   ORVEK_TRY(detail::PatternBox pattern, detail::parse_pattern_in(reader, true));
   stmt.pattern = std::move(*pattern);
   if (detail::peek_single_colon(reader)) {
@@ -123,7 +123,7 @@ ParseStatus let_rest(TokenReader& reader, StmtNode& stmt) {
 }
 
 // One statement into `stmt`, which the block holds already.
-ParseStatus parse_stmt(TokenReader& reader, StmtNode& stmt) {
+Status parse_stmt(TokenReader& reader, StmtNode& stmt) {
   const std::uint32_t start = reader.position();
   if (reader.peek_punct(";")) {
     reader.next();
@@ -134,11 +134,11 @@ ParseStatus parse_stmt(TokenReader& reader, StmtNode& stmt) {
   if (detail::take_keyword(reader, "let")) {
     stmt.kind = Kind::Let;
     stmt.attrs = std::move(attrs);
-    ORVEK_TRY([[maybe_unused]] Unit rest, let_rest(reader, stmt));
+    ORVEK_RETURN_IF_ERROR(let_rest(reader, stmt));
   } else if (peek_item(reader)) {
     stmt.kind = Kind::Item;
     stmt.attrs = std::move(attrs);
-    ORVEK_TRY([[maybe_unused]] Unit item, skip_item(reader));
+    ORVEK_RETURN_IF_ERROR(skip_item(reader));
   } else {
     ORVEK_TRY(detail::StmtExpr expr, detail::parse_stmt_expr(reader, start, std::move(attrs)));
     stmt.kind = expr.expr->kind == ExprNode::Kind::Macro ? Kind::Macro : Kind::Expr;
@@ -156,7 +156,7 @@ ParseStatus parse_stmt(TokenReader& reader, StmtNode& stmt) {
 
 }  // namespace
 
-Parsed<BlockNode> parse_block(TokenReader& reader) {
+Result<BlockNode> parse_block(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   BlockNode block;
   const DelimitedGroup* group = nullptr;
@@ -165,7 +165,7 @@ Parsed<BlockNode> parse_block(TokenReader& reader) {
   block.tokens = reader.slice_from(start);
   ORVEK_TRY(block.attrs, parse_inner_attributes(inner));
   while (!inner.is_empty()) {
-    ORVEK_TRY([[maybe_unused]] Unit stmt, parse_stmt(inner, block.stmts.emplace_back()));
+    ORVEK_RETURN_IF_ERROR(parse_stmt(inner, block.stmts.emplace_back()));
   }
   return block;
 }

@@ -8,21 +8,21 @@ namespace orvek {
 
 namespace {
 
-Parsed<AttributeNode> parse_outer_attribute(TokenReader& reader) {
+Result<AttributeNode> parse_outer_attribute(TokenReader& reader) {
   return detail::parse_attribute(reader, AttrStyle::Outer);
 }
 
 }  // namespace
 
-Parsed<GenericParamNode> parse_generic_param_tokens(TokenSeq tokens, SourceSpan call_site) {
+Result<GenericParamNode> parse_generic_param_tokens(TokenSeq tokens, SourceSpan call_site) {
   return parse_whole_input<GenericParamNode>(std::move(tokens), call_site, parse_generic_param);
 }
 
-Parsed<WherePredicateNode> parse_where_predicate_tokens(TokenSeq tokens, SourceSpan call_site) {
+Result<WherePredicateNode> parse_where_predicate_tokens(TokenSeq tokens, SourceSpan call_site) {
   return parse_whole_input<WherePredicateNode>(std::move(tokens), call_site, parse_where_predicate);
 }
 
-Parsed<AttributeNode> parse_attribute_tokens(TokenSeq tokens, SourceSpan call_site) {
+Result<AttributeNode> parse_attribute_tokens(TokenSeq tokens, SourceSpan call_site) {
   return parse_whole_input<AttributeNode>(std::move(tokens), call_site, parse_outer_attribute);
 }
 

@@ -29,12 +29,12 @@ bool peek_bound_start(const TokenReader& reader) {
 // Each parser below fills in `node` for the form it reads; the caller sets the tokens.
 
 // The type that follows a reference's or a pointer's prefix, which takes no bounds.
-ParseStatus parse_pointee(TokenReader& reader, TypeNode& node, TypeNode::Kind kind) {
+Status parse_pointee(TokenReader& reader, TypeNode& node, TypeNode::Kind kind) {
   node.kind = kind;
   return parse_type_into(reader, false, node.elems.emplace_back());
 }
 
-ParseStatus parse_reference(TokenReader& reader, TypeNode& node) {
+Status parse_reference(TokenReader& reader, TypeNode& node) {
   reader.next();  // `&`
   if (reader.peek_lifetime()) {
     ORVEK_TRY(node.lifetime, parse_lifetime(reader));
@@ -43,7 +43,7 @@ ParseStatus parse_reference(TokenReader& reader, TypeNode& node) {
   return parse_pointee(reader, node, TypeNode::Kind::Reference);
 }
 
-ParseStatus parse_pointer(TokenReader& reader, TypeNode& node) {
+Status parse_pointer(TokenReader& reader, TypeNode& node) {
   reader.next();  // `*`
   if (reader.peek_keyword("mut")) {
     node.mutable_ = true;
@@ -55,7 +55,7 @@ ParseStatus parse_pointer(TokenReader& reader, TypeNode& node) {
 }
 
 // `()`, `(T)`, `(T,)`, `(A, B)`.
-ParseStatus parse_paren_or_tuple(TokenReader& reader, TypeNode& node) {
+Status parse_paren_or_tuple(TokenReader& reader, TypeNode& node) {
   ORVEK_TRY(TokenReader inner, reader.parse_group(GroupDelimiter::Parenthesis));
   ORVEK_TRY(bool trailing, detail::parse_type_list(inner, node.elems));
   node.kind = node.elems.size() == 1 && !trailing ? TypeNode::Kind::Paren : TypeNode::Kind::Tuple;
@@ -63,30 +63,29 @@ ParseStatus parse_paren_or_tuple(TokenReader& reader, TypeNode& node) {
 }
 
 // `[T]` or `[T; N]`.
-ParseStatus parse_slice_or_array(TokenReader& reader, TypeNode& node) {
+Status parse_slice_or_array(TokenReader& reader, TypeNode& node) {
   ORVEK_TRY(TokenReader inner, reader.parse_group(GroupDelimiter::Bracket));
-  ORVEK_TRY([[maybe_unused]] Unit elem, parse_type_into(inner, true, node.elems.emplace_back()));
+  ORVEK_RETURN_IF_ERROR(parse_type_into(inner, true, node.elems.emplace_back()));
   node.kind = TypeNode::Kind::Slice;
   if (inner.is_empty()) return Unit{};
   ORVEK_TRY([[maybe_unused]] SourceSpan semi, inner.parse_punct(";"));
   ORVEK_TRY(ExprNode length, parse_expr(inner));
-  ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
+  ORVEK_RETURN_IF_ERROR(detail::expect_end(inner));
   node.kind = TypeNode::Kind::Array;
   node.length = std::make_shared<const ExprNode>(std::move(length));
   return Unit{};
 }
 
 // A type inside an invisible group, as a macro expansion hands it over.
-ParseStatus parse_invisible_group(TokenReader& reader, TypeNode& node) {
+Status parse_invisible_group(TokenReader& reader, TypeNode& node) {
   ORVEK_TRY(TokenReader inner, reader.parse_group(GroupDelimiter::Invisible));
-  ORVEK_TRY([[maybe_unused]] Unit elem, parse_type_into(inner, true, node.elems.emplace_back()));
+  ORVEK_RETURN_IF_ERROR(parse_type_into(inner, true, node.elems.emplace_back()));
   node.kind = TypeNode::Kind::Group;
   return detail::expect_end(inner);
 }
 
 // `impl` or `dyn` and one bound (no `+`) or a `+` list, as `allow_plus` says.
-ParseStatus parse_bounded(TokenReader& reader, bool allow_plus, TypeNode& node,
-                          TypeNode::Kind kind) {
+Status parse_bounded(TokenReader& reader, bool allow_plus, TypeNode& node, TypeNode::Kind kind) {
   reader.next();
   node.kind = kind;
   if (!peek_bound_start(reader)) return reader.error("expected trait bound");
@@ -95,14 +94,14 @@ ParseStatus parse_bounded(TokenReader& reader, bool allow_plus, TypeNode& node,
 }
 
 // A bare trait object written without `dyn`: `'a + Trait`, `for<'a> Trait<'a>`.
-ParseStatus parse_bare_bounds(TokenReader& reader, bool allow_plus, TypeNode& node) {
+Status parse_bare_bounds(TokenReader& reader, bool allow_plus, TypeNode& node) {
   node.kind = TypeNode::Kind::TraitObject;
   ORVEK_TRY(node.bounds, detail::parse_bounds(reader, allow_plus));
   return Unit{};
 }
 
 // `for<'a> unsafe extern "C" fn(a: A, ...) -> R`.
-ParseStatus parse_bare_fn(TokenReader& reader, TypeNode& node) {
+Status parse_bare_fn(TokenReader& reader, TypeNode& node) {
   node.kind = TypeNode::Kind::BareFn;
   if (detail::peek_for_lifetimes(reader)) {
     ORVEK_TRY([[maybe_unused]] GenericsNode binder, detail::parse_for_lifetimes(reader));
@@ -114,7 +113,7 @@ ParseStatus parse_bare_fn(TokenReader& reader, TypeNode& node) {
       ORVEK_TRY([[maybe_unused]] StrLiteralNode name, parse_str_literal(reader));
     }
   }
-  ORVEK_TRY([[maybe_unused]] Unit fn, reader.expect_keyword("fn"));
+  ORVEK_RETURN_IF_ERROR(reader.expect_keyword("fn"));
   ORVEK_TRY(TokenReader params, reader.parse_group(GroupDelimiter::Parenthesis));
   while (!params.is_empty()) {
     ORVEK_TRY([[maybe_unused]] auto attrs, parse_outer_attributes(params));
@@ -129,8 +128,7 @@ ParseStatus parse_bare_fn(TokenReader& reader, TypeNode& node) {
     if (params.peek_punct("...")) {
       for (int i = 0; i < 3; ++i) params.next();
     } else {
-      ORVEK_TRY([[maybe_unused]] Unit param,
-                parse_type_into(params, true, node.elems.emplace_back()));
+      ORVEK_RETURN_IF_ERROR(parse_type_into(params, true, node.elems.emplace_back()));
     }
     if (params.is_empty()) break;
     ORVEK_TRY([[maybe_unused]] SourceSpan comma, params.parse_punct(","));
@@ -139,7 +137,7 @@ ParseStatus parse_bare_fn(TokenReader& reader, TypeNode& node) {
     reader.next();
     reader.next();
     auto output = std::make_shared<TypeNode>();
-    ORVEK_TRY([[maybe_unused]] Unit done, parse_type_into(reader, false, *output));
+    ORVEK_RETURN_IF_ERROR(parse_type_into(reader, false, *output));
     node.output = std::move(output);
   }
   return Unit{};
@@ -147,7 +145,7 @@ ParseStatus parse_bare_fn(TokenReader& reader, TypeNode& node) {
 
 // A path type, a macro invocation in type position, or a bare trait object that starts with a
 // path (`Trait + Send`).
-ParseStatus parse_path_type(TokenReader& reader, bool allow_plus, TypeNode& node) {
+Status parse_path_type(TokenReader& reader, bool allow_plus, TypeNode& node) {
   const std::uint32_t start = reader.position();
   ORVEK_TRY(PathNode path, parse_path(reader, PathStyle::Type));
   if (detail::peek_macro_bang(reader) &&
@@ -172,7 +170,7 @@ ParseStatus parse_path_type(TokenReader& reader, bool allow_plus, TypeNode& node
   return Unit{};
 }
 
-ParseStatus parse_punct_type(TokenReader& reader, bool allow_plus, TypeNode& node, char ch) {
+Status parse_punct_type(TokenReader& reader, bool allow_plus, TypeNode& node, char ch) {
   switch (ch) {
     case '&':
       return parse_reference(reader, node);
@@ -198,8 +196,8 @@ ParseStatus parse_punct_type(TokenReader& reader, bool allow_plus, TypeNode& nod
   return reader.error("expected type");
 }
 
-ParseStatus parse_keyword_type(TokenReader& reader, bool allow_plus, TypeNode& node,
-                               std::string_view word) {
+Status parse_keyword_type(TokenReader& reader, bool allow_plus, TypeNode& node,
+                          std::string_view word) {
   if (word == "impl") return parse_bounded(reader, allow_plus, node, TypeNode::Kind::ImplTrait);
   if (word == "dyn") return parse_bounded(reader, allow_plus, node, TypeNode::Kind::TraitObject);
   if (word == "for" && reader.peek_punct("<", 1)) {
@@ -214,7 +212,7 @@ ParseStatus parse_keyword_type(TokenReader& reader, bool allow_plus, TypeNode& n
   return reader.error("expected type");
 }
 
-ParseStatus parse_type_by_first_token(TokenReader& reader, bool allow_plus, TypeNode& node) {
+Status parse_type_by_first_token(TokenReader& reader, bool allow_plus, TypeNode& node) {
   const TokenNode* token = reader.peek();
   if (!token) return reader.error("expected type");
   if (const IdentToken* ident = token->ident()) {
@@ -248,19 +246,19 @@ ParseStatus parse_type_by_first_token(TokenReader& reader, bool allow_plus, Type
 
 namespace detail {
 
-ParseStatus parse_type_into(TokenReader& reader, bool allow_plus, TypeNode& node) {
+Status parse_type_into(TokenReader& reader, bool allow_plus, TypeNode& node) {
   NestingGuard guard;
   if (guard.too_deep()) return guard.error(reader);
   const std::uint32_t start = reader.position();
-  ORVEK_TRY([[maybe_unused]] Unit done, parse_type_by_first_token(reader, allow_plus, node));
+  ORVEK_RETURN_IF_ERROR(parse_type_by_first_token(reader, allow_plus, node));
   node.tokens = reader.slice_from(start);
   return Unit{};
 }
 
-Parsed<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out) {
+Result<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out) {
   bool trailing = false;
   while (!inner.is_empty()) {
-    ORVEK_TRY([[maybe_unused]] Unit elem, parse_type_into(inner, true, out.emplace_back()));
+    ORVEK_RETURN_IF_ERROR(parse_type_into(inner, true, out.emplace_back()));
     trailing = false;
     if (inner.is_empty()) break;
     ORVEK_TRY([[maybe_unused]] SourceSpan comma, inner.parse_punct(","));
@@ -273,23 +271,23 @@ Parsed<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out) {
 
 namespace {
 
-Parsed<TypeNode> parse_type_impl(TokenReader& reader, bool allow_plus) {
+Result<TypeNode> parse_type_impl(TokenReader& reader, bool allow_plus) {
   TypeNode node;
-  ORVEK_TRY([[maybe_unused]] Unit done, parse_type_into(reader, allow_plus, node));
+  ORVEK_RETURN_IF_ERROR(parse_type_into(reader, allow_plus, node));
   return node;
 }
 
 }  // namespace
 
-Parsed<TypeNode> parse_type(TokenReader& reader) {
+Result<TypeNode> parse_type(TokenReader& reader) {
   return parse_type_impl(reader, true);
 }
 
-Parsed<TypeNode> parse_type_no_bounds(TokenReader& reader) {
+Result<TypeNode> parse_type_no_bounds(TokenReader& reader) {
   return parse_type_impl(reader, false);
 }
 
-Parsed<std::optional<ReturnTypeNode>> parse_return_type(TokenReader& reader) {
+Result<std::optional<ReturnTypeNode>> parse_return_type(TokenReader& reader) {
   if (!reader.peek_punct("->")) return std::optional<ReturnTypeNode>();
   const std::uint32_t start = reader.position();
   reader.next();
@@ -298,7 +296,7 @@ Parsed<std::optional<ReturnTypeNode>> parse_return_type(TokenReader& reader) {
   return std::optional<ReturnTypeNode>(ReturnTypeNode{reader.slice_from(start), std::move(type)});
 }
 
-Parsed<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader) {
+Result<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   TypeParamBoundNode bound;
   if (reader.peek_lifetime()) {
@@ -317,7 +315,7 @@ Parsed<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader) {
     if (guard.too_deep()) return guard.error(reader);
     ORVEK_TRY(TokenReader inner, reader.parse_group(group->delimiter));
     ORVEK_TRY(TypeParamBoundNode parenthesized, parse_type_param_bound(inner));
-    ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
+    ORVEK_RETURN_IF_ERROR(detail::expect_end(inner));
     parenthesized.tokens = reader.slice_from(start);
     return parenthesized;
   }
@@ -356,7 +354,7 @@ Parsed<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader) {
 
 namespace detail {
 
-Parsed<std::vector<TypeParamBoundNode>> parse_bounds(TokenReader& reader, bool allow_plus) {
+Result<std::vector<TypeParamBoundNode>> parse_bounds(TokenReader& reader, bool allow_plus) {
   std::vector<TypeParamBoundNode> bounds;
   while (peek_bound_start(reader)) {
     ORVEK_TRY(TypeParamBoundNode bound, parse_type_param_bound(reader));

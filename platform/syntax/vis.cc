@@ -19,7 +19,7 @@ bool is_restriction(const TokenReader& group) {
 
 }  // namespace
 
-Parsed<VisibilityNode> parse_visibility(TokenReader& reader) {
+Result<VisibilityNode> parse_visibility(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   VisibilityNode vis;
   if (std::optional<TokenReader> inner = reader.peek_invisible()) {
@@ -43,7 +43,7 @@ Parsed<VisibilityNode> parse_visibility(TokenReader& reader) {
         reader.next();
         detail::take_keyword(inner, "in");
         ORVEK_TRY(vis.restriction, parse_path(inner, PathStyle::Module));
-        ORVEK_TRY([[maybe_unused]] Unit end, detail::expect_end(inner));
+        ORVEK_RETURN_IF_ERROR(detail::expect_end(inner));
         vis.kind = VisibilityNode::Kind::Restricted;
       }
     }

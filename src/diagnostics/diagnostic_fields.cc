@@ -45,7 +45,7 @@ DeriveResult<TokenSeq> message_statement(MacroCall& call, const DiagnosticGenSta
                                          const QuoteValue& slug) {
   const IdentToken kind = message_kind(call, attribute.path.segments.back().ident);
   if (kind.text == "label") {
-    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call, attribute, meta, context));
+    ORVEK_RETURN_IF_ERROR(require_span_field(call, attribute, meta, context));
     return spanned_subdiagnostic_call(call, state, std::move(binding_expr), kind, slug);
   }
   if (type_path_ends_with(context.value_type, {"orvek_span", "Span"})) {
@@ -72,7 +72,7 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
           call, unsupported_attribute(attribute, meta),
           HelpDecoration{"the `primary_span` field attribute is not valid for lint diagnostics"});
     }
-    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call, attribute, meta, context));
+    ORVEK_RETURN_IF_ERROR(require_span_field(call, attribute, meta, context));
     static const Template kSetSpan{"#diag.set_span(#value);"};
     return kSetSpan.expand(call.call_site(),
                            {{"diag", state.diag_ident}, {"value", std::move(binding_expr)}});

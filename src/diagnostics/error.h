@@ -48,9 +48,9 @@ class DeriveFailure {
 };
 
 // The tokens or other value of a step, or its failure. Works with `ORVEK_TRY` like any
-// `Parsed`, and a `Parsed` syntax error passes through `ORVEK_TRY` into it.
+// `Result`, and a `Result` syntax error passes through `ORVEK_TRY` into it.
 template <class T>
-using DeriveResult = Parsed<T, DeriveFailure>;
+using DeriveResult = Result<T, DeriveFailure>;
 
 // A step that yields nothing but may fail.
 using DeriveStatus = DeriveResult<Unit>;

@@ -159,7 +159,7 @@ DeriveResult<KindList::value_type> SubdiagnosticVariantState::read_kind_attribut
     }
   }
   for (std::size_t i = 1; i < items.size(); ++i) {
-    ORVEK_TRY([[maybe_unused]] Unit read, read_kind_item(attribute, kind, items[i], code));
+    ORVEK_RETURN_IF_ERROR(read_kind_item(attribute, kind, items[i], code));
   }
 
   if (!slug) {

@@ -74,7 +74,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
           HelpDecoration{"multipart suggestions use one or more "
                          "`#[suggestion_part]`s rather than one `#[primary_span]`"});
     }
-    ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, meta, context));
+    ORVEK_RETURN_IF_ERROR(require_span_field(call_, attribute, meta, context));
     primary_span_field_.fill_once(call_, binding_name(call_, context.binding), span);
     return TokenSeq{};
   }
@@ -90,8 +90,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
   }
   if (name == "applicability") {
     if (summary.any_multipart || summary.any_suggestion) {
-      ORVEK_TRY([[maybe_unused]] Unit checked,
-                require_applicability_field(call_, attribute, meta, context));
+      ORVEK_RETURN_IF_ERROR(require_applicability_field(call_, attribute, meta, context));
       applicability_slot_.fill_once(call_, {TokenNode{binding_name(call_, context.binding)}}, span);
     } else {
       call_.emit_diagnostic(error_at(span, "`#[applicability]` is only valid on suggestions"));
@@ -117,7 +116,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::list_field_attribute(
         HelpDecoration{"`#[suggestion_part(...)]` is only valid in multipart suggestions"});
   }
   saw_suggestion_part_ = true;
-  ORVEK_TRY([[maybe_unused]] Unit checked, require_span_field(call_, attribute, meta, context));
+  ORVEK_RETURN_IF_ERROR(require_span_field(call_, attribute, meta, context));
 
   OnceSlot<TokenSeq> code;
   for (const NestedArg& item : meta.nested.items) {

@@ -33,7 +33,7 @@ StableHasherOptions read_stable_hasher_options(const FieldNode& field) {
   for (const AttributeNode& attribute : field.attrs) {
     if (!path_is_ident(attribute.path, "stable_hasher")) continue;
     // An attribute that is no meta item is not ours to judge.
-    Parsed<AttrMeta> meta = attribute_meta(attribute);
+    Result<AttrMeta> meta = attribute_meta(attribute);
     if (!meta) continue;
     if (!read_stable_hasher_list(meta.value(), options)) abort_macro("error parsing stable_hasher");
   }

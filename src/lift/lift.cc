@@ -34,7 +34,7 @@ TokenSeq lifted_type(const MacroCall& call, const DeriveTargetItem& item,
   interpolate_ident(out, item.name);
   if (item.generics.params.empty()) return out;
 
-  Parsed<GenericArgsNode> parsed = parse_whole_input<GenericArgsNode>(
+  Result<GenericArgsNode> parsed = parse_whole_input<GenericArgsNode>(
       item_type_arguments(call, item.generics), call_site, parse_angle_bracketed_args);
   const GenericArgsNode& args = parsed.value();
   const std::vector<const GenericParamNode*> others = non_lifetime_params(item.generics);

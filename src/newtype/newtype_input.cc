@@ -29,7 +29,7 @@ bool peek_newtype_keyword(const TokenReader& body, NewtypeKeyword keyword) {
 }
 
 // Consumes the keyword, or fails with "expected `keyword`".
-ParseStatus parse_newtype_keyword(TokenReader& body, NewtypeKeyword keyword) {
+Status parse_newtype_keyword(TokenReader& body, NewtypeKeyword keyword) {
   return body.expect_keyword(newtype_keyword_text(keyword));
 }
 
@@ -38,16 +38,16 @@ void skip_optional_comma(TokenReader& body) {
 }
 
 // `keyword = custom`, for the entries that only switch a piece off.
-ParseStatus parse_custom_entry(TokenReader& body, NewtypeKeyword keyword) {
-  ORVEK_TRY([[maybe_unused]] Unit name, parse_newtype_keyword(body, keyword));
-  ORVEK_TRY([[maybe_unused]] Unit equals, body.expect_punct("="));
-  ORVEK_TRY([[maybe_unused]] Unit custom, parse_newtype_keyword(body, NewtypeKeyword::Custom));
+Status parse_custom_entry(TokenReader& body, NewtypeKeyword keyword) {
+  ORVEK_RETURN_IF_ERROR(parse_newtype_keyword(body, keyword));
+  ORVEK_RETURN_IF_ERROR(body.expect_punct("="));
+  ORVEK_RETURN_IF_ERROR(parse_newtype_keyword(body, NewtypeKeyword::Custom));
   skip_optional_comma(body);
   return Unit{};
 }
 
-ParseStatus parse_derive_entry(TokenReader& body, NewtypeValues& values) {
-  ORVEK_TRY([[maybe_unused]] Unit name, parse_newtype_keyword(body, NewtypeKeyword::Derive));
+Status parse_derive_entry(TokenReader& body, NewtypeValues& values) {
+  ORVEK_RETURN_IF_ERROR(parse_newtype_keyword(body, NewtypeKeyword::Derive));
   ORVEK_TRY(TokenReader brackets, body.parse_group(GroupDelimiter::Bracket));
   ORVEK_TRY(SeparatedList<PathNode> paths,
             parse_separated_list<PathNode>(brackets, ",", [](TokenReader& reader) {
@@ -59,12 +59,12 @@ ParseStatus parse_derive_entry(TokenReader& body, NewtypeValues& values) {
 }
 
 // A second choice aborts, but only once the whole entry has been read.
-ParseStatus parse_debug_format_entry(TokenReader& body, NewtypeValues& values) {
-  ORVEK_TRY([[maybe_unused]] Unit name, parse_newtype_keyword(body, NewtypeKeyword::DebugFormat));
-  ORVEK_TRY([[maybe_unused]] Unit equals, body.expect_punct("="));
+Status parse_debug_format_entry(TokenReader& body, NewtypeValues& values) {
+  ORVEK_RETURN_IF_ERROR(parse_newtype_keyword(body, NewtypeKeyword::DebugFormat));
+  ORVEK_RETURN_IF_ERROR(body.expect_punct("="));
   DebugImplChoice choice;
   if (peek_newtype_keyword(body, NewtypeKeyword::Custom)) {
-    ORVEK_TRY([[maybe_unused]] Unit custom, parse_newtype_keyword(body, NewtypeKeyword::Custom));
+    ORVEK_RETURN_IF_ERROR(parse_newtype_keyword(body, NewtypeKeyword::Custom));
     choice.kind = DebugImplChoice::Kind::Custom;
   } else {
     ORVEK_TRY(StrLiteralNode format, parse_str_literal(body));
@@ -79,9 +79,9 @@ ParseStatus parse_debug_format_entry(TokenReader& body, NewtypeValues& values) {
   return Unit{};
 }
 
-ParseStatus parse_max_entry(TokenReader& body, NewtypeValues& values) {
-  ORVEK_TRY([[maybe_unused]] Unit name, parse_newtype_keyword(body, NewtypeKeyword::Max));
-  ORVEK_TRY([[maybe_unused]] Unit equals, body.expect_punct("="));
+Status parse_max_entry(TokenReader& body, NewtypeValues& values) {
+  ORVEK_RETURN_IF_ERROR(parse_newtype_keyword(body, NewtypeKeyword::Max));
+  ORVEK_RETURN_IF_ERROR(body.expect_punct("="));
   ORVEK_TRY(LiteralNode max, parse_literal(body));
   skip_optional_comma(body);
   if (values.max_literal) {
@@ -92,11 +92,11 @@ ParseStatus parse_max_entry(TokenReader& body, NewtypeValues& values) {
 }
 
 // `#[attrs] const NAME = value`, generated at once.
-ParseStatus parse_constant_entry(TokenReader& body, NewtypeValues& values, SourceSpan call_site) {
+Status parse_constant_entry(TokenReader& body, NewtypeValues& values, SourceSpan call_site) {
   ORVEK_TRY(std::vector<AttributeNode> attrs, parse_outer_attributes(body));
-  ORVEK_TRY([[maybe_unused]] Unit keyword, body.expect_keyword("const"));
+  ORVEK_RETURN_IF_ERROR(body.expect_keyword("const"));
   ORVEK_TRY(IdentToken name, body.parse_ident());
-  ORVEK_TRY([[maybe_unused]] Unit equals, body.expect_punct("="));
+  ORVEK_RETURN_IF_ERROR(body.expect_punct("="));
   ORVEK_TRY(ExprNode value, parse_expr(body));
   skip_optional_comma(body);
   append_constant_item(values, attrs, name, value, call_site);
@@ -105,10 +105,10 @@ ParseStatus parse_constant_entry(TokenReader& body, NewtypeValues& values, Sourc
 
 // The entries in any order, each tried by a test of its first token; anything else is read
 // as a constant entry.
-ParseStatus parse_body(TokenReader& body, NewtypeValues& values, SourceSpan call_site) {
+Status parse_body(TokenReader& body, NewtypeValues& values, SourceSpan call_site) {
   if (body.peek_punct("..")) return body.expect_punct("..");
   while (true) {
-    ParseStatus entry = Unit{};
+    Status entry = Unit{};
     if (peek_newtype_keyword(body, NewtypeKeyword::Derive)) {
       entry = parse_derive_entry(body, values);
     } else if (peek_newtype_keyword(body, NewtypeKeyword::DebugFormat)) {
@@ -130,14 +130,14 @@ ParseStatus parse_body(TokenReader& body, NewtypeValues& values, SourceSpan call
   }
 }
 
-Parsed<TokenSeq> parse_and_generate_newtype(TokenReader& reader, SourceSpan call_site) {
+Result<TokenSeq> parse_and_generate_newtype(TokenReader& reader, SourceSpan call_site) {
   NewtypeValues values;
   ORVEK_TRY(values.attrs, parse_outer_attributes(reader));
   ORVEK_TRY(values.vis, parse_visibility(reader));
-  ORVEK_TRY([[maybe_unused]] Unit keyword, reader.expect_keyword("struct"));
+  ORVEK_RETURN_IF_ERROR(reader.expect_keyword("struct"));
   ORVEK_TRY(values.name, reader.parse_ident());
   ORVEK_TRY(TokenReader body, reader.parse_group(GroupDelimiter::Brace));
-  ORVEK_TRY([[maybe_unused]] Unit read, parse_body(body, values, call_site));
+  ORVEK_RETURN_IF_ERROR(parse_body(body, values, call_site));
   body.release();
   return generate_newtype(values, call_site);
 }
@@ -147,7 +147,7 @@ Parsed<TokenSeq> parse_and_generate_newtype(TokenReader& reader, SourceSpan call
 
 TokenSeq expand_newtype_index(MacroCall& call, TokenSeq input) {
   const SourceSpan call_site = call.call_site();
-  Parsed<TokenSeq> expansion =
+  Result<TokenSeq> expansion =
       parse_whole_input<TokenSeq>(std::move(input), call_site, [call_site](TokenReader& reader) {
         return detail::parse_and_generate_newtype(reader, call_site);
       });

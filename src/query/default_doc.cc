@@ -46,7 +46,7 @@ void append_description_argument(std::string& text, const ExprNode& argument,
 
 }  // namespace
 
-Parsed<AttributeNode> default_doc_from_description(const SeparatedList<ExprNode>& args,
+Result<AttributeNode> default_doc_from_description(const SeparatedList<ExprNode>& args,
                                                    SourceSpan call_site) {
   const LiteralToken* format = args.items.empty() ? nullptr : format_string_literal(args.items[0]);
   if (!format) {

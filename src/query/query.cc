@@ -91,7 +91,7 @@ void emit_description_entry(const Query& query, TokenSeq& entries, SourceSpan ca
 CompilerStream generate_query_macros(MacroCall& call, CompilerStream input) {
   using namespace detail;
   const SourceSpan call_site = call.call_site();
-  Parsed<QueryList> parsed = parse_whole_input<QueryList>(
+  Result<QueryList> parsed = parse_whole_input<QueryList>(
       std::make_shared<const TokenSeq>(from_compiler_stream(std::move(input))), call_site,
       [call_site](TokenReader& reader) { return parse_query_list(reader, call_site); });
   if (!parsed) return into_compiler_stream(syntax_error_to_tokens(parsed.error()));

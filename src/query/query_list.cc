@@ -12,12 +12,12 @@ bool ident_is(const IdentToken& ident, std::string_view text) {
   return !ident.raw && ident.text == text;
 }
 
-Parsed<AttributeNode> check_query_attribute(AttributeNode attribute) {
+Result<AttributeNode> check_query_attribute(AttributeNode attribute) {
   if (path_is_ident(attribute.path, "doc")) return attribute;
   return error_spanning_tokens("attributes not supported on queries", attribute.tokens);
 }
 
-Parsed<std::vector<AttributeNode>> require_doc_attributes(std::vector<AttributeNode> attributes) {
+Result<std::vector<AttributeNode>> require_doc_attributes(std::vector<AttributeNode> attributes) {
   for (AttributeNode& attribute : attributes) {
     ORVEK_TRY(attribute, check_query_attribute(std::move(attribute)));
   }
@@ -29,19 +29,19 @@ SyntaxError duplicate_modifier(const IdentToken& name) {
 }
 
 // `{ |context| args, ... }`, the braces' content.
-Parsed<DescriptionSpec> parse_description(TokenReader& braces) {
+Result<DescriptionSpec> parse_description(TokenReader& braces) {
   DescriptionSpec desc;
   if (braces.peek_punct("|")) {
-    ORVEK_TRY([[maybe_unused]] Unit open, braces.expect_punct("|"));
+    ORVEK_RETURN_IF_ERROR(braces.expect_punct("|"));
     ORVEK_TRY(desc.context, braces.parse_ident());
-    ORVEK_TRY([[maybe_unused]] Unit close, braces.expect_punct("|"));
+    ORVEK_RETURN_IF_ERROR(braces.expect_punct("|"));
   }
   ORVEK_TRY(desc.args, parse_separated_list<ExprNode>(braces, ",", parse_expr));
   return desc;
 }
 
 // `(pattern)?` and a block.
-Parsed<CacheOnDiskIf> parse_cache_on_disk_if(TokenReader& reader) {
+Result<CacheOnDiskIf> parse_cache_on_disk_if(TokenReader& reader) {
   CacheOnDiskIf cache;
   if (reader.peek_group(GroupDelimiter::Parenthesis)) {
     ORVEK_TRY(TokenReader parens, reader.parse_group(GroupDelimiter::Parenthesis));
@@ -52,7 +52,7 @@ Parsed<CacheOnDiskIf> parse_cache_on_disk_if(TokenReader& reader) {
   return cache;
 }
 
-Parsed<QueryModifierSet> parse_modifier_block(TokenReader& braces) {
+Result<QueryModifierSet> parse_modifier_block(TokenReader& braces) {
   QueryModifierSet modifiers;
   bool has_desc = false;
   while (!braces.is_empty()) {
@@ -87,16 +87,16 @@ Parsed<QueryModifierSet> parse_modifier_block(TokenReader& braces) {
   return modifiers;
 }
 
-Parsed<Query> parse_query(TokenReader& reader, SourceSpan call_site) {
+Result<Query> parse_query(TokenReader& reader, SourceSpan call_site) {
   Query query;
   ORVEK_TRY(std::vector<AttributeNode> attributes, parse_outer_attributes(reader));
   ORVEK_TRY(query.docs, require_doc_attributes(std::move(attributes)));
-  ORVEK_TRY([[maybe_unused]] Unit keyword, reader.expect_keyword("query"));
+  ORVEK_RETURN_IF_ERROR(reader.expect_keyword("query"));
   ORVEK_TRY(query.name, reader.parse_ident());
 
   ORVEK_TRY(TokenReader key, reader.parse_group(GroupDelimiter::Parenthesis));
   ORVEK_TRY(query.key, parse_pattern_single(key));
-  ORVEK_TRY([[maybe_unused]] Unit colon, key.expect_punct(":"));
+  ORVEK_RETURN_IF_ERROR(key.expect_punct(":"));
   ORVEK_TRY(query.key_type, parse_type(key));
   key.release();
 
@@ -115,7 +115,7 @@ Parsed<Query> parse_query(TokenReader& reader, SourceSpan call_site) {
 
 }  // namespace
 
-Parsed<QueryList> parse_query_list(TokenReader& reader, SourceSpan call_site) {
+Result<QueryList> parse_query_list(TokenReader& reader, SourceSpan call_site) {
   QueryList list;
   while (!reader.is_empty()) {
     ORVEK_TRY(Query query, parse_query(reader, call_site));

@@ -71,12 +71,12 @@ struct QueryList {
 
 // Reads queries up to the end of `reader`; the first error ends the parse. Generated
 // documentation attributes carry `call_site`.
-[[nodiscard]] Parsed<QueryList> parse_query_list(TokenReader& reader, SourceSpan call_site);
+[[nodiscard]] Result<QueryList> parse_query_list(TokenReader& reader, SourceSpan call_site);
 
 // The documentation attribute of a query without one, made from its description:
 // `#[doc = "[query description - consider adding a doc-comment!] ..."]` at `call_site`, or
 // "Expected a string literal" when the description does not begin with one.
-[[nodiscard]] Parsed<AttributeNode> default_doc_from_description(
+[[nodiscard]] Result<AttributeNode> default_doc_from_description(
     const SeparatedList<ExprNode>& args, SourceSpan call_site);
 
 }  // namespace orvek::detail

@@ -78,7 +78,7 @@ SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
   SymbolTable table;
   // The parsed entries point into the input, so it stays alive for the whole pass.
   const auto input = std::make_shared<const TokenSeq>(std::move(tokens));
-  Parsed<SymbolsInput> parsed =
+  Result<SymbolsInput> parsed =
       parse_whole_input<SymbolsInput>(input, call_site, parse_symbols_input);
   SymbolsInput entries;
   if (parsed) {

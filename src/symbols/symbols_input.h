@@ -22,6 +22,6 @@ struct SymbolsInput {
   SeparatedList<SymbolEntry> symbols;
 };
 
-[[nodiscard]] Parsed<SymbolsInput> parse_symbols_input(TokenReader& reader);
+[[nodiscard]] Result<SymbolsInput> parse_symbols_input(TokenReader& reader);
 
 }  // namespace orvek::detail

@@ -19,14 +19,14 @@ struct Resource {
   IdentToken name;
   StrLiteralNode path;
 
-  [[nodiscard]] static Parsed<Resource> parse(TokenReader& reader);
+  [[nodiscard]] static Result<Resource> parse(TokenReader& reader);
 };
 
 // The whole input: entries separated by `,`, a trailing one allowed.
 struct ResourceList {
   SeparatedList<Resource> resources;
 
-  [[nodiscard]] static Parsed<ResourceList> parse(TokenReader& reader);
+  [[nodiscard]] static Result<ResourceList> parse(TokenReader& reader);
 };
 
 // State of one call, shared by all its resources.

@@ -8,16 +8,16 @@
 namespace orvek {
 namespace detail {
 
-Parsed<Resource> Resource::parse(TokenReader& reader) {
+Result<Resource> Resource::parse(TokenReader& reader) {
   ORVEK_TRY(IdentToken name, reader.parse_ident());
-  ORVEK_TRY([[maybe_unused]] Unit arrow, reader.expect_punct("=>"));
+  ORVEK_RETURN_IF_ERROR(reader.expect_punct("=>"));
   ORVEK_TRY(StrLiteralNode path, parse_str_literal(reader));
   return Resource{std::move(name), std::move(path)};
 }
 
 // Stops before a brace group and after an entry without a `,`; the whole-input parse rejects
 // whatever is left.
-Parsed<ResourceList> ResourceList::parse(TokenReader& reader) {
+Result<ResourceList> ResourceList::parse(TokenReader& reader) {
   ResourceList list;
   const std::uint32_t start = reader.position();
   while (!reader.is_empty() && !reader.peek_group(GroupDelimiter::Brace)) {
@@ -69,7 +69,7 @@ void load_resource(MacroCall& call, const Resource& resource, FluentCallState& s
 }  // namespace detail
 
 TokenSeq expand_fluent_messages(MacroCall& call, const TokenSeq& input) {
-  Parsed<detail::ResourceList> list =
+  Result<detail::ResourceList> list =
       parse_whole_input<detail::ResourceList>(input, call.call_site(), detail::ResourceList::parse);
   if (!list) return syntax_error_to_tokens(list.error());
   detail::FluentCallState state;

@@ -55,7 +55,7 @@ inline std::string normalized(std::string_view text) {
 class ItemFixture {
  public:
   explicit ItemFixture(std::string_view source) : source_(source) {
-    Parsed<DeriveTargetItem> item = parse_derive_target(*source_.tokens(), call_.call_site());
+    Result<DeriveTargetItem> item = parse_derive_target(*source_.tokens(), call_.call_site());
     EXPECT_TRUE(item.ok()) << source;
     if (item.ok()) item_ = std::make_unique<DeriveTargetItem>(std::move(item).value());
   }
@@ -63,7 +63,7 @@ class ItemFixture {
   [[nodiscard]] const DeriveTargetItem& item() const { return *item_; }
   [[nodiscard]] TestCall& call() { return call_; }
   [[nodiscard]] DeriveShape shape() const {
-    Parsed<DeriveShape> shape = new_derive_shape(*item_);
+    Result<DeriveShape> shape = new_derive_shape(*item_);
     EXPECT_TRUE(shape.ok());
     return std::move(shape).value();
   }

@@ -18,7 +18,7 @@ TEST(DeriveShapeTest, UnionFailsFromFirstTokenToFieldBlock) {
                         Case{"  union U { a: u8 }", "1:3", "1:11"},
                         Case{"/// doc\nunion U { a: u8 }", "1:1", "2:9"}}) {
     ItemFixture fixture(c.source);
-    Parsed<DeriveShape> shape = new_derive_shape(fixture.item());
+    Result<DeriveShape> shape = new_derive_shape(fixture.item());
     ASSERT_FALSE(shape.ok()) << c.source;
     ASSERT_EQ(shape.error().messages().size(), 1u);
     const SyntaxMessage& message = shape.error().messages()[0];

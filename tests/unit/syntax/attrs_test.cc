@@ -39,10 +39,10 @@ std::string dump_meta(const AttrMeta& meta) {
 // The first attribute of `input` read as a meta item.
 std::string meta_of(std::string_view input) {
   LexedSource source(input);
-  Parsed<std::vector<AttributeNode>> attrs =
+  Result<std::vector<AttributeNode>> attrs =
       parse_whole_input<std::vector<AttributeNode>>(source.tokens(), {}, parse_outer_attributes);
   if (!attrs.ok()) return "attribute: " + source.dump_error(attrs.error());
-  Parsed<AttrMeta> meta = attribute_meta(attrs->at(0));
+  Result<AttrMeta> meta = attribute_meta(attrs->at(0));
   return meta.ok() ? dump_meta(*meta) : source.dump_error(meta.error());
 }
 
@@ -89,7 +89,7 @@ TEST(AttrMeta, NestingIsBounded) {
   }
   AttributeNode attribute;
   attribute.brackets = *make_group(GroupDelimiter::Bracket, nested, {}).group();
-  Parsed<AttrMeta> meta = attribute_meta(attribute);
+  Result<AttrMeta> meta = attribute_meta(attribute);
   ASSERT_FALSE(meta.ok());
   EXPECT_EQ(meta.error().messages()[0].text, "nesting too deep");
 }
@@ -97,7 +97,7 @@ TEST(AttrMeta, NestingIsBounded) {
 TEST(AttributeNode, OuterAttributes) {
   LexedSource source("#[a] #[b::c(d) e] /// Doc.\nstruct");
   TokenReader reader(source.tokens(), {});
-  Parsed<std::vector<AttributeNode>> attrs = parse_outer_attributes(reader);
+  Result<std::vector<AttributeNode>> attrs = parse_outer_attributes(reader);
   ASSERT_TRUE(attrs.ok());
   ASSERT_EQ(attrs->size(), 3u);
   EXPECT_TRUE(reader.peek_keyword("struct"));
@@ -126,7 +126,7 @@ TEST(AttributeNode, Errors) {
 TEST(AttributeNode, InnerAttributes) {
   LexedSource source("#![a] #![b = 1] #[c]");
   TokenReader reader(source.tokens(), {});
-  Parsed<std::vector<AttributeNode>> attrs = parse_inner_attributes(reader);
+  Result<std::vector<AttributeNode>> attrs = parse_inner_attributes(reader);
   ASSERT_TRUE(attrs.ok());
   ASSERT_EQ(attrs->size(), 2u);
   EXPECT_EQ((*attrs)[1].style, AttrStyle::Inner);

@@ -106,7 +106,7 @@ TEST(ExprPrecedence, PrefixAndPostfix) {
 // outer keeps the input's.
 TEST(ExprPostfix, SplitTupleIndexHasItsOwnTokens) {
   LexedSource source("t.0.1.f().2.3");
-  Parsed<ExprNode> e = parse_whole_input<ExprNode>(source.tokens(), {}, parse_expr);
+  Result<ExprNode> e = parse_whole_input<ExprNode>(source.tokens(), {}, parse_expr);
   ASSERT_TRUE(e.ok());
   const ExprNode& f23 = *e;
   const ExprNode& f2 = f23.children[0];
@@ -249,7 +249,7 @@ TEST(ExprForms, InvisibleGroupHoldsOneExpression) {
   TokenSeq tokens;
   tokens.push_back(make_group(GroupDelimiter::Invisible, held.tokens(), {}, {}));
   tokens.insert(tokens.end(), rest.tokens()->begin(), rest.tokens()->end());
-  Parsed<ExprNode> e = parse_whole_input<ExprNode>(tokens, {}, parse_expr);
+  Result<ExprNode> e = parse_whole_input<ExprNode>(tokens, {}, parse_expr);
   ASSERT_TRUE(e.ok());
   EXPECT_EQ(dump_expr(*e), "(* (group (+ a b)) c)");
 }
@@ -300,7 +300,7 @@ std::string nested_groups(int depth, GroupDelimiter delimiter, const char* head 
     outer.push_back(make_group(delimiter, std::move(tokens), {}));
     tokens = std::move(outer);
   }
-  Parsed<ExprNode> e = parse_whole_input<ExprNode>(tokens, {}, parse_expr);
+  Result<ExprNode> e = parse_whole_input<ExprNode>(tokens, {}, parse_expr);
   return e.ok() ? dump_expr(*e).substr(0, 16) : e.error().messages()[0].text;
 }
 
@@ -327,7 +327,7 @@ TEST(ExprErrors, NestingIsBounded) {
   }
   // An `else if` chain is read in a loop, not by recursion.
   LexedSource chain(repeated(5000, "if a {} else ", "{}"));
-  Parsed<ExprNode> e = parse_whole_input<ExprNode>(chain.tokens(), {}, parse_expr);
+  Result<ExprNode> e = parse_whole_input<ExprNode>(chain.tokens(), {}, parse_expr);
   ASSERT_TRUE(e.ok());
   int links = 0;
   for (const ExprNode* link = &*e; link->kind == ExprNode::Kind::If;

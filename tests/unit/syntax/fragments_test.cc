@@ -20,7 +20,7 @@ struct Read {
 using Reader = std::function<Read(TokenReader&, const LexedSource&)>;
 
 template <class Node>
-Read dumped(const Parsed<Node>& node, const LexedSource& source,
+Read dumped(const Result<Node>& node, const LexedSource& source,
             const std::function<std::string(const Node&)>& dump) {
   if (!node.ok()) return {false, source.dump_error(node.error())};
   return {true, dump(*node)};
@@ -33,7 +33,7 @@ std::string placed(const Node& node, const LexedSource& source) {
 }
 
 template <class Node>
-Reader reading(Parsed<Node> (*parse)(TokenReader&)) {
+Reader reading(Result<Node> (*parse)(TokenReader&)) {
   return [parse](TokenReader& reader, const LexedSource& source) {
     return dumped<Node>(parse(reader), source,
                         [&](const Node& node) { return placed(node, source); });
@@ -113,7 +113,7 @@ std::string dump_meta(const AttrMeta& meta) {
 }
 
 Read read_meta(TokenReader& reader, const LexedSource& source) {
-  Parsed<std::vector<AttributeNode>> attrs = parse_outer_attributes(reader);
+  Result<std::vector<AttributeNode>> attrs = parse_outer_attributes(reader);
   if (!attrs.ok()) return {false, source.dump_error(attrs.error())};
   return dumped<AttrMeta>(attribute_meta(attrs->at(0)), source, dump_meta);
 }

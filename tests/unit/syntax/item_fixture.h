@@ -50,9 +50,9 @@ class LexedSource {
   // Parses all of the text with `parser`. On success `dump` describes the node, after a
   // check that the node prints back as exactly the input tokens; on failure the error.
   template <class T>
-  [[nodiscard]] std::string parse(const std::function<Parsed<T>(TokenReader&)>& parser,
+  [[nodiscard]] std::string parse(const std::function<Result<T>(TokenReader&)>& parser,
                                   const std::function<std::string(const T&)>& dump) const {
-    Parsed<T> result = parse_whole_input<T>(tokens_, call_site(), parser);
+    Result<T> result = parse_whole_input<T>(tokens_, call_site(), parser);
     if (!result.ok()) return dump_error(result.error());
     TokenSeq printed;
     print_syntax_node(printed, *result);

@@ -145,14 +145,14 @@ TEST(DeriveTargetItem, RejectsWhatIsNoItem) {
 
 TEST(DeriveTargetItem, WholeInputEntryAndLastToken) {
   LexedSource source("#[a] pub enum E { A }");
-  Parsed<DeriveTargetItem> item = parse_derive_target(*source.tokens(), source.call_site());
+  Result<DeriveTargetItem> item = parse_derive_target(*source.tokens(), source.call_site());
   ASSERT_TRUE(item.ok());
   EXPECT_EQ(source.where(item->keyword), "1:10");
   EXPECT_EQ(source.where(item->last_token), "1:17");
   EXPECT_EQ(source.where(syntax_node_span(*item, {})), "1:1");
 
   LexedSource trailing("struct S {} struct T {}");
-  Parsed<DeriveTargetItem> failed = parse_derive_target(*trailing.tokens(), trailing.call_site());
+  Result<DeriveTargetItem> failed = parse_derive_target(*trailing.tokens(), trailing.call_site());
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(trailing.dump_error(failed.error()), "unexpected token @ 1:13");
 }
@@ -177,9 +177,9 @@ TEST(DeriveTargetItem, FragmentsThatMacroExpansionsWrapInInvisibleGroups) {
   input.push_back(invisible("Clone"));
   concat_token_streams(input, lex_text(";"));
 
-  Parsed<DeriveTargetItem> item = parse_derive_target(input, {});
+  Result<DeriveTargetItem> item = parse_derive_target(input, {});
   ASSERT_TRUE(item.ok()) << item.error().messages()[0].text;
-  Parsed<AttrMeta> meta = attribute_meta(item->attrs[0]);
+  Result<AttrMeta> meta = attribute_meta(item->attrs[0]);
   ASSERT_TRUE(meta.ok());
   EXPECT_EQ(meta->form, AttrMeta::Form::NameValue);
   EXPECT_EQ(path_text(item->attrs[0].path), "doc");
@@ -192,7 +192,7 @@ TEST(DeriveTargetItem, FragmentsThatMacroExpansionsWrapInInvisibleGroups) {
   TokenSeq tuple = lex_text("struct T");
   tuple.push_back(make_group(GroupDelimiter::Parenthesis, fields, {}));
   concat_token_streams(tuple, lex_text(";"));
-  Parsed<DeriveTargetItem> empty_vis = parse_derive_target(tuple, {});
+  Result<DeriveTargetItem> empty_vis = parse_derive_target(tuple, {});
   ASSERT_TRUE(empty_vis.ok()) << empty_vis.error().messages()[0].text;
   const FieldNode& field = empty_vis->fields.fields[0];
   EXPECT_EQ(field.vis.kind, VisibilityNode::Kind::Inherited);
@@ -230,7 +230,7 @@ TEST(Visibility, Forms) {
 
 TEST(GenericLifetimes, InDeclarationOrder) {
   LexedSource source("struct S<'a, T, const N: u8, 'b: 'a>;");
-  Parsed<DeriveTargetItem> item = parse_derive_target(*source.tokens(), source.call_site());
+  Result<DeriveTargetItem> item = parse_derive_target(*source.tokens(), source.call_site());
   ASSERT_TRUE(item.ok());
   std::vector<std::string> names;
   for (const GenericParamNode* param : generic_lifetimes(item->generics)) {

@@ -66,10 +66,10 @@ TEST(LiteralNode, ParseLiteralAndStrLiteral) {
   };
   for (const Case& c : cases) {
     LexedSource source(c.input);
-    Parsed<LiteralNode> literal =
+    Result<LiteralNode> literal =
         parse_whole_input<LiteralNode>(source.tokens(), {}, parse_literal);
     EXPECT_EQ(literal.ok() ? "ok" : source.dump_error(literal.error()), c.literal) << c.input;
-    Parsed<StrLiteralNode> str =
+    Result<StrLiteralNode> str =
         parse_whole_input<StrLiteralNode>(source.tokens(), {}, parse_str_literal);
     EXPECT_EQ(str.ok() ? string_literal_value(*str) : source.dump_error(str.error()), c.str)
         << c.input;

@@ -51,12 +51,12 @@ TokenSeq grouped(int depth, std::string_view core, GroupDelimiter delimiter,
 struct Construct {
   std::string_view name;
   std::function<TokenSeq(int)> build;
-  std::function<Parsed<Unit>(TokenReader&)> parse;
+  std::function<Result<Unit>(TokenReader&)> parse;
 };
 
 template <class Node, class Parse>
-std::function<Parsed<Unit>(TokenReader&)> whole(Parse parse) {
-  return [parse](TokenReader& reader) -> Parsed<Unit> {
+std::function<Result<Unit>(TokenReader&)> whole(Parse parse) {
+  return [parse](TokenReader& reader) -> Result<Unit> {
     ORVEK_TRY([[maybe_unused]] Node node, parse(reader));
     return Unit{};
   };
@@ -82,7 +82,7 @@ std::string parse_nested(const Construct& construct, int depth) {
   auto tokens = std::make_shared<const TokenSeq>(construct.build(depth));
   std::string outcome;
   {
-    Parsed<Unit> result = parse_whole_input<Unit>(tokens, {}, construct.parse);
+    Result<Unit> result = parse_whole_input<Unit>(tokens, {}, construct.parse);
     outcome = result.ok() ? "ok" : result.error().messages()[0].text;
   }
   TokenSeq top = *tokens;
@@ -94,7 +94,7 @@ std::string parse_nested(const Construct& construct, int depth) {
 const auto kType = whole<TypeNode>(parse_type);
 const auto kExpr = whole<ExprNode>(parse_expr);
 const auto kPattern = whole<PatternNode>(parse_pattern);
-Parsed<AttrMeta> parse_attribute_meta(TokenReader& reader) {
+Result<AttrMeta> parse_attribute_meta(TokenReader& reader) {
   ORVEK_TRY(std::vector<AttributeNode> attributes, parse_outer_attributes(reader));
   return attribute_meta(attributes.at(0));
 }

@@ -95,7 +95,7 @@ TEST(Pattern, InvisibleGroupHoldsOnePattern) {
   LexedSource held("A | B");
   TokenSeq tokens;
   tokens.push_back(make_group(GroupDelimiter::Invisible, held.tokens(), {}, {}));
-  Parsed<PatternNode> p = parse_whole_input<PatternNode>(tokens, {}, parse_pattern);
+  Result<PatternNode> p = parse_whole_input<PatternNode>(tokens, {}, parse_pattern);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(dump_pattern(*p), "(group (| A B))");
 }
@@ -103,7 +103,7 @@ TEST(Pattern, InvisibleGroupHoldsOnePattern) {
 TEST(Pattern, SingleTakesNoTopLevelAlternatives) {
   LexedSource source("a | b");
   TokenReader reader(source.tokens(), {});
-  Parsed<PatternNode> p = parse_pattern_single(reader);
+  Result<PatternNode> p = parse_pattern_single(reader);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(dump_pattern(*p), "a");
   EXPECT_TRUE(reader.peek_punct("|"));

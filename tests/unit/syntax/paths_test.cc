@@ -79,7 +79,7 @@ TEST(PathNode, ArrowAfterGenericsIsNotAClosingAngle) {
   // `->` inside the arguments must not close them, and `>>=` after them splits.
   LexedSource source("Box<dyn Fn(u8) -> Vec<u8>>>=");
   TokenReader reader(source.tokens(), {});
-  Parsed<PathNode> path = parse_path(reader, kType);
+  Result<PathNode> path = parse_path(reader, kType);
   ASSERT_TRUE(path.ok());
   EXPECT_EQ(dump_path(*path), "Box<dyn(Fn(path(u8)) -> path(Vec<path(u8)>))>");
   EXPECT_TRUE(reader.peek_punct(">"));
@@ -97,7 +97,7 @@ TEST(PathNode, Helpers) {
   };
   for (const HelperCase& c : cases) {
     LexedSource source(c.input);
-    Parsed<PathNode> path = parse_whole_input<PathNode>(
+    Result<PathNode> path = parse_whole_input<PathNode>(
         source.tokens(), {}, [](TokenReader& reader) { return parse_path(reader, kType); });
     ASSERT_TRUE(path.ok()) << c.input;
     const IdentToken* single = path_single_ident(*path);
@@ -110,7 +110,7 @@ TEST(PathNode, Helpers) {
 
 TEST(QualifiedPath, ExpressionStyleSegments) {
   LexedSource source("<Vec<T> as Default>::default::<U>");
-  Parsed<TypeNode> path = parse_whole_input<TypeNode>(
+  Result<TypeNode> path = parse_whole_input<TypeNode>(
       source.tokens(), {}, [](TokenReader& reader) { return parse_qualified_path(reader, kExpr); });
   ASSERT_TRUE(path.ok());
   EXPECT_EQ(testing::dump_type(*path),
@@ -119,14 +119,14 @@ TEST(QualifiedPath, ExpressionStyleSegments) {
 
 TEST(Lifetime, NameAndApostrophe) {
   LexedSource source("'static");
-  Parsed<LifetimeNode> lifetime =
+  Result<LifetimeNode> lifetime =
       parse_whole_input<LifetimeNode>(source.tokens(), {}, parse_lifetime);
   ASSERT_TRUE(lifetime.ok());
   EXPECT_EQ(lifetime->name.text, "static");
   EXPECT_EQ(source.where(lifetime->apostrophe), "1:1");
 
   LexedSource not_one("a");
-  Parsed<LifetimeNode> failed =
+  Result<LifetimeNode> failed =
       parse_whole_input<LifetimeNode>(not_one.tokens(), {}, parse_lifetime);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(not_one.dump_error(failed.error()), "expected lifetime @ 1:1");

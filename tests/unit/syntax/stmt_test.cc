@@ -160,7 +160,7 @@ TEST(Block, TokenSoupNeverCrashes) {
     text.append(open.rbegin(), open.rend());
     LexResult lexed = lex_fragment("{ " + text + " }", {});
     if (!lexed.ok()) continue;
-    Parsed<BlockNode> parsed = parse_whole_input<BlockNode>(lexed.tokens, {}, parse_block);
+    Result<BlockNode> parsed = parse_whole_input<BlockNode>(lexed.tokens, {}, parse_block);
     if (parsed.ok()) {
       TokenSeq printed;
       print_syntax_node(printed, *parsed);

@@ -28,13 +28,13 @@ TokenSeq at_span(std::string_view text) {
 }
 
 TEST(Template, GenericParams) {
-  Parsed<GenericParamNode> lifetime = parse_generic_param_tokens(at_span("'__ctx"), kSpan);
+  Result<GenericParamNode> lifetime = parse_generic_param_tokens(at_span("'__ctx"), kSpan);
   ASSERT_TRUE(lifetime.ok());
   EXPECT_EQ(lifetime->kind, GenericParamNode::Kind::Lifetime);
   EXPECT_EQ(lifetime->name.text, "__ctx");
   EXPECT_TRUE(all_tokens_at(*lifetime, kSpan));
 
-  Parsed<GenericParamNode> decoder = parse_generic_param_tokens(
+  Result<GenericParamNode> decoder = parse_generic_param_tokens(
       at_span("__D: ::orvek_type_ir::codec::TyDecoder<I = ::orvek_middle::ty::TyCtxt<'tcx>>"),
       kSpan);
   ASSERT_TRUE(decoder.ok());
@@ -48,19 +48,19 @@ TEST(Template, GenericParams) {
 }
 
 TEST(Template, WherePredicates) {
-  Parsed<WherePredicateNode> predicate =
+  Result<WherePredicateNode> predicate =
       parse_where_predicate_tokens(at_span("__CTX: crate::HashStableContext"), kSpan);
   ASSERT_TRUE(predicate.ok());
   EXPECT_EQ(text_of(*predicate), "__CTX : crate :: HashStableContext");
   EXPECT_TRUE(all_tokens_at(*predicate, kSpan));
 
-  Parsed<WherePredicateNode> leftover = parse_where_predicate_tokens(at_span("T: Copy u8"), kSpan);
+  Result<WherePredicateNode> leftover = parse_where_predicate_tokens(at_span("T: Copy u8"), kSpan);
   ASSERT_FALSE(leftover.ok());
   EXPECT_EQ(leftover.error().messages()[0].text, "unexpected token");
 }
 
 TEST(Template, AttributeTokens) {
-  Parsed<AttributeNode> attr = parse_attribute_tokens(
+  Result<AttributeNode> attr = parse_attribute_tokens(
       TokenSeq{
           make_punct('#', PunctJoin::Alone, kSpan),
           make_group(GroupDelimiter::Bracket,
@@ -72,7 +72,7 @@ TEST(Template, AttributeTokens) {
   EXPECT_EQ(path_text(attr->path), "doc");
   EXPECT_EQ(text(attr->args), "= \"x\"");
 
-  Parsed<AttributeNode> two = parse_attribute_tokens(
+  Result<AttributeNode> two = parse_attribute_tokens(
       TokenSeq{make_punct('#', PunctJoin::Alone, kSpan),
                make_group(GroupDelimiter::Bracket, TokenSeq{make_ident("a", kSpan)}, kSpan),
                make_ident("b", kSpan)},

@@ -96,7 +96,7 @@ TEST(TypeNode, InvisibleGroupHoldsAType) {
   LexedSource source("Vec<u8>");
   TokenSeq grouped;
   grouped.push_back(make_group(GroupDelimiter::Invisible, source.tokens(), {}, {}));
-  Parsed<TypeNode> type = parse_whole_input<TypeNode>(grouped, {}, parse_type);
+  Result<TypeNode> type = parse_whole_input<TypeNode>(grouped, {}, parse_type);
   ASSERT_TRUE(type.ok());
   EXPECT_EQ(dump_type(*type), "group(path(Vec<path(u8)>))");
 }
@@ -110,7 +110,7 @@ TEST(TypeNode, NestingIsBounded) {
 
 TEST(TypeNode, ForEachNestedTypeVisitsDepthFirstInSourceOrder) {
   LexedSource source("HashMap<<T as Tr<U>>::X, fn(&V) -> [W; 2], Item = dyn A<B>>");
-  Parsed<TypeNode> type = parse_whole_input<TypeNode>(source.tokens(), {}, parse_type);
+  Result<TypeNode> type = parse_whole_input<TypeNode>(source.tokens(), {}, parse_type);
   ASSERT_TRUE(type.ok());
   std::vector<std::string> seen;
   for_each_nested_type(*type, [&](const TypeNode& nested) { seen.push_back(text_of(nested)); });
@@ -121,14 +121,14 @@ TEST(TypeNode, ForEachNestedTypeVisitsDepthFirstInSourceOrder) {
 
 TEST(ReturnTypeNode, OptionalArrowAndFullType) {
   LexedSource source("-> impl A + B");
-  Parsed<std::optional<ReturnTypeNode>> ret =
+  Result<std::optional<ReturnTypeNode>> ret =
       parse_whole_input<std::optional<ReturnTypeNode>>(source.tokens(), {}, parse_return_type);
   ASSERT_TRUE(ret.ok() && ret->has_value());
   EXPECT_EQ(dump_type((*ret)->type), "impl(A + B)");
   EXPECT_EQ(text_of(**ret), "-> impl A + B");
 
   LexedSource none("");
-  Parsed<std::optional<ReturnTypeNode>> absent =
+  Result<std::optional<ReturnTypeNode>> absent =
       parse_whole_input<std::optional<ReturnTypeNode>>(none.tokens(), {}, parse_return_type);
   ASSERT_TRUE(absent.ok());
   EXPECT_FALSE(absent->has_value());
@@ -137,7 +137,7 @@ TEST(ReturnTypeNode, OptionalArrowAndFullType) {
 TEST(TypeNoBounds, StopsBeforePlus) {
   LexedSource source("A + B");
   TokenReader reader(source.tokens(), {});
-  Parsed<TypeNode> type = parse_type_no_bounds(reader);
+  Result<TypeNode> type = parse_type_no_bounds(reader);
   ASSERT_TRUE(type.ok());
   EXPECT_EQ(dump_type(*type), "path(A)");
   EXPECT_TRUE(reader.peek_punct("+"));
