@@ -14,6 +14,7 @@ const TAG_GROUP: u8 = 0;
 const TAG_IDENT: u8 = 1;
 const TAG_PUNCT: u8 = 2;
 const TAG_LITERAL: u8 = 3;
+const TAG_TEXT: u8 = 4;
 /// The delimiters by their codes.
 const DELIMITERS: [Delimiter; 4] = [
     Delimiter::Parenthesis,
@@ -198,12 +199,33 @@ impl<'a> Reader<'a> {
             return Err(format!("groups nested deeper than {ORVEK_WIRE_MAX_DEPTH}"));
         }
         let count = self.u32()? as usize;
-        // Every tree takes at least ten bytes, which bounds what a bad count can reserve.
-        let mut trees = Vec::with_capacity(count.min((self.bytes.len() - self.at) / 10));
+        // Every tree takes at least six bytes, which bounds what a bad count can reserve.
+        let mut trees = Vec::with_capacity(count.min((self.bytes.len() - self.at) / 6));
+        let mut streams = Vec::new();
         for _ in 0..count {
-            trees.push(self.tree(depth)?);
+            if self.bytes.get(self.at) == Some(&TAG_TEXT) {
+                self.at += 1;
+                let at = self.at;
+                let text = self.text()?;
+                let lexed = TokenStream::from_str(text)
+                    .map_err(|_| format!("the text at byte {at} does not lex"))?;
+                if !trees.is_empty() {
+                    streams.push(trees.drain(..).collect());
+                }
+                streams.push(lexed);
+            } else {
+                trees.push(self.tree(depth)?);
+            }
         }
-        Ok(trees.into_iter().collect())
+        // Runs of call-site tokens came as text, which the compiler lexes with that span.
+        Ok(if streams.is_empty() {
+            trees.into_iter().collect()
+        } else {
+            if !trees.is_empty() {
+                streams.push(trees.into_iter().collect());
+            }
+            streams.into_iter().collect()
+        })
     }
 
     fn tree(&mut self, depth: usize) -> Result<TokenTree, String> {

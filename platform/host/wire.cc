@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "platform/host/abi.h"
+#include "platform/tokens/lexer.h"
+#include "platform/tokens/printer.h"
 #include "platform/tokens/unicode.h"
 
 namespace orvek {
@@ -25,11 +27,15 @@ static_assert(static_cast<int>(PunctJoin::Alone) == 0 && static_cast<int>(PunctJ
 constexpr std::uint8_t kMagic[4] = {'O', 'V', 'K', 'T'};
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
 
-enum class Tag : std::uint8_t { Group = 0, Ident = 1, Punct = 2, Literal = 3 };
+enum class Tag : std::uint8_t { Group = 0, Ident = 1, Punct = 2, Literal = 3, Text = 4 };
 
-// The fewest bytes a tree takes (a punct: tag, char, join, span), so that a count can be checked
-// against the bytes left before anything is reserved for it.
+// The fewest bytes a tree takes (a punct: tag, char, join, span; a text: tag, length, a byte),
+// so that a count can be checked against the bytes left before anything is reserved for it.
 constexpr std::size_t kMinTreeBytes = 1 + 1 + 1 + 8;
+constexpr std::size_t kMinOutputTreeBytes = 1 + 4 + 1;
+
+// Text runs hold groups no deeper than the lexer takes.
+constexpr std::size_t kMaxTextDepth = 256;
 
 class Writer {
  public:
@@ -38,12 +44,20 @@ class Writer {
   void u8(std::uint8_t value) { out_.push_back(value); }
   void u32(std::uint64_t value) {
     assert(value <= UINT32_MAX);
-    for (int shift = 0; shift < 32; shift += 8)
-      out_.push_back(static_cast<std::uint8_t>(value >> shift));
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16),
+                                   static_cast<std::uint8_t>(value >> 24)};
+    out_.insert(out_.end(), bytes, bytes + 4);
   }
   void span(SourceSpan span) {
     u32(span.start);
     u32(span.end);
+  }
+  void group_header(const DelimitedGroup& group) {
+    u8(static_cast<std::uint8_t>(Tag::Group));
+    u8(static_cast<std::uint8_t>(group.delimiter));
+    span(group.open_span);
+    span(group.close_span);
   }
   void string(std::string_view text) {
     u32(text.size());
@@ -56,7 +70,8 @@ class Writer {
 
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  Reader(std::span<const std::uint8_t> bytes, std::size_t min_tree_bytes)
+      : bytes_(bytes), min_tree_bytes_(min_tree_bytes) {}
 
   [[nodiscard]] std::size_t offset() const { return pos_; }
   [[nodiscard]] std::size_t remaining() const { return bytes_.size() - pos_; }
@@ -108,7 +123,7 @@ class Reader {
   bool count(std::uint32_t& value, std::size_t promised) {
     const std::size_t at = pos_;
     if (!u32(value)) return false;
-    const std::size_t capacity = remaining() / kMinTreeBytes;
+    const std::size_t capacity = remaining() / min_tree_bytes_;
     if (promised > capacity || value > capacity - promised) {
       return fail("count exceeds the buffer", at);
     }
@@ -117,6 +132,7 @@ class Reader {
 
  private:
   std::span<const std::uint8_t> bytes_;
+  std::size_t min_tree_bytes_;
   std::size_t pos_ = 0;
   std::string error_;
 };
@@ -187,18 +203,153 @@ bool read_leaf(Reader& reader, Tag tag, TokenSeq& out) {
       return true;
     }
     case Tag::Group:
+    case Tag::Text:
       break;
   }
   return reader.fail("unknown tag", at - 1);
 }
 
+std::vector<std::uint8_t> new_buffer() {
+  std::vector<std::uint8_t> out;
+  out.reserve(4096);
+  out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+  Writer(out).u32(ORVEK_WIRE_VERSION);
+  return out;
+}
+
+// Which trees of an output can cross inside a text run, by their order in a depth-first walk:
+// those spanned `call_site` whose printed text lexes back as the same trees. A group can when
+// everything in it can.
+class TextRunMarks {
+ public:
+  TextRunMarks(const TokenSeq& tokens, SourceSpan call_site) : call_site_(call_site) {
+    mark(tokens, 0);
+  }
+
+  [[nodiscard]] bool plain(std::size_t index) const { return plain_[index] != 0; }
+  // The index of the tree after the one at `index` and everything in it.
+  [[nodiscard]] std::size_t end(std::size_t index) const { return end_[index]; }
+
+ private:
+  [[nodiscard]] bool plain_leaf(const TokenNode& node) const {
+    if (node.span() != call_site_) return false;
+    if (const PunctToken* punct = node.punct()) {
+      return punct->ch != '\'' || punct->join == PunctJoin::Joint;  // `' a` would not lex
+    }
+    if (const LiteralToken* literal = node.literal()) return literal->text[0] != '-';
+    return true;
+  }
+
+  // Whether `node` continues the joint punctuation character `joint` before it: lexed from
+  // text, a character is joint only before another (a lifetime's `'` before its identifier),
+  // and `//` or `/*` opens a comment.
+  static bool joins(char joint, const TokenNode& node) {
+    if (joint == '\'') return node.ident() != nullptr;
+    const PunctToken* punct = node.punct();
+    return punct != nullptr && punct->ch != '\'' &&
+           !(joint == '/' && (punct->ch == '/' || punct->ch == '*'));
+  }
+
+  void unmark(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; i = end_[i]) plain_[i] = 0;
+  }
+
+  // Marks the trees of `tokens` (and what they hold); gives whether all of them are plain.
+  bool mark(const TokenSeq& tokens, std::size_t depth) {
+    bool all = true;
+    std::size_t chain = kNone;  // the first of the joint characters that run up to this tree
+    char joint = 0;
+    for (const TokenNode& node : tokens) {
+      const std::size_t index = plain_.size();
+      plain_.push_back(0);
+      end_.push_back(0);
+      bool plain = false;
+      if (const DelimitedGroup* group = node.group()) {
+        const bool inner = mark(group->tokens(), depth + 1);
+        plain = inner && group->delimiter != GroupDelimiter::Invisible &&
+                group->open_span == call_site_ && group->close_span == call_site_ &&
+                depth < kMaxTextDepth;
+      } else {
+        plain = plain_leaf(node);
+      }
+      end_[index] = plain_.size();
+      if (chain != kNone && !(plain && joins(joint, node))) {
+        unmark(chain, index);
+        all = false;
+        chain = kNone;
+      }
+      plain_[index] = plain ? 1 : 0;
+      all = all && plain;
+      const PunctToken* punct = node.punct();
+      if (plain && punct != nullptr && punct->join == PunctJoin::Joint) {
+        if (chain == kNone) chain = index;
+        joint = punct->ch;
+      } else {
+        chain = kNone;
+      }
+    }
+    if (chain != kNone) {
+      unmark(chain, plain_.size());
+      all = false;
+    }
+    return all;
+  }
+
+  static constexpr std::size_t kNone = SIZE_MAX;
+  SourceSpan call_site_;
+  std::vector<std::uint8_t> plain_;
+  std::vector<std::size_t> end_;
+};
+
+// Writes an output stream: each run of plain trees as one text tree, the rest as in
+// `encode_token_stream`.
+class OutputWriter {
+ public:
+  OutputWriter(std::vector<std::uint8_t>& out, const TextRunMarks& marks)
+      : writer_(out), marks_(marks) {}
+
+  // `index`: the mark of the first tree of `tokens`; left at the tree after them.
+  void stream(const TokenSeq& tokens, std::size_t& index) {
+    std::size_t count = 0;
+    bool in_run = false;
+    for (std::size_t i = index, k = 0; k < tokens.size(); ++k, i = marks_.end(i)) {
+      const bool plain = marks_.plain(i);
+      if (!(plain && in_run)) ++count;
+      in_run = plain;
+    }
+    writer_.u32(count);
+    for (std::size_t k = 0; k < tokens.size();) {
+      if (marks_.plain(index)) {
+        const std::size_t first = k;
+        for (; k < tokens.size() && marks_.plain(index); ++k) index = marks_.end(index);
+        text_.clear();
+        append_printed_tokens(text_, std::span(tokens).subspan(first, k - first));
+        writer_.u8(static_cast<std::uint8_t>(Tag::Text));
+        writer_.string(text_);
+        continue;
+      }
+      const TokenNode& node = tokens[k++];
+      ++index;
+      if (const DelimitedGroup* group = node.group()) {
+        writer_.group_header(*group);
+        stream(group->tokens(), index);
+      } else {
+        write_leaf(writer_, node);
+      }
+    }
+  }
+
+ private:
+  Writer writer_;
+  const TextRunMarks& marks_;
+  std::string text_;
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
-  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> out = new_buffer();
   Writer writer(out);
-  for (std::uint8_t byte : kMagic) writer.u8(byte);
-  writer.u32(ORVEK_WIRE_VERSION);
   writer.u32(tokens.size());
 
   // Depth first with an explicit stack, so that deep nesting costs no call stack.
@@ -215,10 +366,7 @@ std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
     }
     const TokenNode& node = (*top.seq)[top.next++];
     if (const DelimitedGroup* group = node.group()) {
-      writer.u8(static_cast<std::uint8_t>(Tag::Group));
-      writer.u8(static_cast<std::uint8_t>(group->delimiter));
-      writer.span(group->open_span);
-      writer.span(group->close_span);
+      writer.group_header(*group);
       writer.u32(group->tokens().size());
       stack.push_back({&group->tokens(), 0});
     } else {
@@ -228,8 +376,33 @@ std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
   return out;
 }
 
-DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
-  Reader reader(bytes);
+std::vector<std::uint8_t> encode_output_stream(const TokenSeq& tokens, SourceSpan call_site) {
+  const TextRunMarks marks(tokens, call_site);
+  std::vector<std::uint8_t> out = new_buffer();
+  std::size_t index = 0;
+  OutputWriter(out, marks).stream(tokens, index);
+  return out;
+}
+
+namespace {
+
+// Appends the tokens of a text run, every one spanned `span`.
+void read_text_run(Reader& reader, SourceSpan span, TokenSeq& out) {
+  const std::size_t at = reader.offset();
+  std::string_view text;
+  if (!reader.text(text)) return;
+  LexResult lexed = lex_fragment(text, span);
+  if (!lexed.ok()) {
+    reader.fail("text run does not lex", at);
+    return;
+  }
+  out.insert(out.end(), std::make_move_iterator(lexed.tokens.begin()),
+             std::make_move_iterator(lexed.tokens.end()));
+}
+
+// Text runs are taken when `text_span` is given, their tokens spanned with it.
+DecodedTokens decode(std::span<const std::uint8_t> bytes, const SourceSpan* text_span) {
+  Reader reader(bytes, text_span == nullptr ? kMinTreeBytes : kMinOutputTreeBytes);
   std::vector<Frame> stack(1);
   std::uint32_t version = 0;
   if (reader.bytes(kMagic, sizeof kMagic)) {
@@ -257,6 +430,10 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
     const std::size_t at = reader.offset();
     std::uint8_t tag = 0;
     if (!reader.u8(tag)) break;
+    if (tag == static_cast<std::uint8_t>(Tag::Text) && text_span != nullptr) {
+      read_text_run(reader, *text_span, top.tokens);
+      continue;
+    }
     if (tag != static_cast<std::uint8_t>(Tag::Group)) {
       read_leaf(reader, static_cast<Tag>(tag), top.tokens);
       continue;
@@ -286,6 +463,16 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
   }
   if (reader.failed()) return DecodedTokens{{}, reader.take_error()};
   return DecodedTokens{std::move(stack.front().tokens), {}};
+}
+
+}  // namespace
+
+DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
+  return decode(bytes, nullptr);
+}
+
+DecodedTokens decode_output_stream(std::span<const std::uint8_t> bytes, SourceSpan call_site) {
+  return decode(bytes, &call_site);
 }
 
 }  // namespace orvek

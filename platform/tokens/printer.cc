@@ -7,7 +7,7 @@ class Printer {
  public:
   Printer(std::string& out, std::size_t wrap_column) : out_(out), wrap_column_(wrap_column) {}
 
-  void seq(const TokenSeq& tokens) {
+  void seq(std::span<const TokenNode> tokens) {
     for (const TokenNode& token : tokens) node(token);
   }
 
@@ -82,6 +82,10 @@ class Printer {
 };
 
 }  // namespace
+
+void append_printed_tokens(std::string& out, std::span<const TokenNode> tokens) {
+  Printer(out, 0).seq(tokens);
+}
 
 std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column) {
   std::string out;

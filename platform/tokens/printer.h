@@ -1,6 +1,7 @@
 // The display text of token trees.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/tokens/tokens.h"
@@ -21,5 +22,7 @@ namespace orvek {
 // end past that column (a line may still be longer: a token is never split).
 [[nodiscard]] std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column = 0);
 [[nodiscard]] std::string print_token(const TokenNode& token);
+// Appends the text of `tokens` to `out`, laid out as `print_tokens` does without wrapping.
+void append_printed_tokens(std::string& out, std::span<const TokenNode> tokens);
 
 }  // namespace orvek
