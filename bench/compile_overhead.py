@@ -46,15 +46,13 @@ PRELUDE = """#![allow(non_local_definitions, dead_code)]
 pub trait HashStableContext {}
 pub struct Leaf(pub u32);
 impl<E: ::orvek_serialize::Encoder> ::orvek_serialize::Encodable<E> for Leaf {
-    fn encode(&self, e: &mut E) { self.0.encode(e) }
+    fn encode(&self, e: &mut E) { ::orvek_serialize::Encodable::encode(&self.0, e) }
 }
 impl<CTX> ::orvek_data_structures::stable_hasher::HashStable<CTX> for Leaf {
     fn hash_stable(&self, hcx: &mut CTX, hasher: &mut ::orvek_data_structures::stable_hasher::StableHasher) {
-        self.0.hash_stable(hcx, hasher)
+        ::orvek_data_structures::stable_hasher::HashStable::hash_stable(&self.0, hcx, hasher)
     }
 }
-use ::orvek_serialize::Encodable as _;
-use ::orvek_data_structures::stable_hasher::HashStable as _;
 """
 
 

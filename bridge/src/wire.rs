@@ -151,6 +151,7 @@ pub fn decode(bytes: &[u8], spans: &SpanTable) -> Result<TokenStream, String> {
         bytes,
         at: 0,
         spans,
+        runs: TokenStream::new().into_iter(),
     };
     if reader.take(4)? != MAGIC {
         return Err("wrong magic".into());
@@ -159,7 +160,20 @@ pub fn decode(bytes: &[u8], spans: &SpanTable) -> Result<TokenStream, String> {
     if version != ORVEK_WIRE_VERSION {
         return Err(format!("wire version {version}"));
     }
+    // The runs of call-site tokens, lexed by the compiler in one go, with that span.
+    let runs_length = reader.u32()? as usize;
+    let at = reader.at;
+    if runs_length != 0 {
+        let runs = std::str::from_utf8(reader.take(runs_length)?)
+            .map_err(|_| format!("invalid UTF-8 at byte {at}"))?;
+        let runs = TokenStream::from_str(runs)
+            .map_err(|_| format!("the text runs at byte {at} do not lex"))?;
+        reader.runs = runs.into_iter();
+    }
     let stream = reader.stream(0)?;
+    if reader.runs.next().is_some() {
+        return Err("text runs left unused".into());
+    }
     if reader.at != bytes.len() {
         return Err(format!(
             "{} bytes after the stream",
@@ -173,6 +187,8 @@ struct Reader<'a> {
     bytes: &'a [u8],
     at: usize,
     spans: &'a SpanTable,
+    /// The parenthesised runs that text trees take in turn.
+    runs: proc_macro::token_stream::IntoIter,
 }
 
 impl<'a> Reader<'a> {
@@ -239,20 +255,20 @@ impl<'a> Reader<'a> {
             return Err(format!("groups nested deeper than {ORVEK_WIRE_MAX_DEPTH}"));
         }
         let count = self.u32()? as usize;
-        // Every tree takes at least six bytes, which bounds what a bad count can reserve.
-        let mut trees = Vec::with_capacity(count.min((self.bytes.len() - self.at) / 6));
+        // Every tree takes at least a byte, which bounds what a bad count can reserve.
+        let mut trees = Vec::with_capacity(count.min(self.bytes.len() - self.at));
         let mut streams = Vec::new();
         for _ in 0..count {
             if self.bytes.get(self.at) == Some(&TAG_TEXT) {
+                let run = match self.runs.next() {
+                    Some(TokenTree::Group(run)) if run.delimiter() == Delimiter::Parenthesis => run,
+                    _ => return Err(format!("a text tree without its run at byte {}", self.at)),
+                };
                 self.at += 1;
-                let at = self.at;
-                let text = self.text()?;
-                let lexed = TokenStream::from_str(text)
-                    .map_err(|_| format!("the text at byte {at} does not lex"))?;
                 if !trees.is_empty() {
                     streams.push(trees.drain(..).collect());
                 }
-                streams.push(lexed);
+                streams.push(run.stream());
             } else {
                 trees.push(self.tree(depth)?);
             }

@@ -1,8 +1,10 @@
 #include "platform/host/wire.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -29,12 +31,12 @@ constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
 
 enum class Tag : std::uint8_t { Group = 0, Ident = 1, Punct = 2, Literal = 3, Text = 4 };
 
-// The fewest bytes a tree takes (a punct: tag, char, join, span; a text: tag, length, a byte),
-// so that a count can be checked against the bytes left before anything is reserved for it.
+// The fewest bytes a tree takes (a punct: tag, char, join, span; a text: its tag), so that a
+// count can be checked against the bytes left before anything is reserved for it.
 constexpr std::size_t kMinTreeBytes = 1 + 1 + 1 + 8;
-constexpr std::size_t kMinOutputTreeBytes = 1 + 4 + 1;
+constexpr std::size_t kMinOutputTreeBytes = 1;
 
-// Text runs hold groups no deeper than the lexer takes.
+// Text runs hold groups no deeper than the lexer takes, a run's parentheses included.
 constexpr std::size_t kMaxTextDepth = 256;
 
 class Writer {
@@ -74,6 +76,7 @@ class Reader {
       : bytes_(bytes), min_tree_bytes_(min_tree_bytes) {}
 
   [[nodiscard]] std::size_t offset() const { return pos_; }
+  void seek(std::size_t offset) { pos_ = offset; }
   [[nodiscard]] std::size_t remaining() const { return bytes_.size() - pos_; }
   [[nodiscard]] bool failed() const { return !error_.empty(); }
   [[nodiscard]] std::string take_error() { return std::move(error_); }
@@ -268,7 +271,7 @@ class TextRunMarks {
         const bool inner = mark(group->tokens(), depth + 1);
         plain = inner && group->delimiter != GroupDelimiter::Invisible &&
                 group->open_span == call_site_ && group->close_span == call_site_ &&
-                depth < kMaxTextDepth;
+                depth + 1 < kMaxTextDepth;
       } else {
         plain = plain_leaf(node);
       }
@@ -301,13 +304,28 @@ class TextRunMarks {
   std::vector<std::size_t> end_;
 };
 
-// Writes an output stream: each run of plain trees as one text tree, the rest as in
-// `encode_token_stream`.
+// Writes an output stream: each run of plain trees as one text tree, its text in parentheses
+// in the runs' block, the rest as in `encode_token_stream`.
 class OutputWriter {
  public:
-  OutputWriter(std::vector<std::uint8_t>& out, const TextRunMarks& marks)
-      : writer_(out), marks_(marks) {}
+  explicit OutputWriter(const TextRunMarks& marks) : writer_(stream_), marks_(marks) {
+    stream_.reserve(1024);
+    runs_.reserve(4096);
+  }
 
+  // The buffer of `tokens`: header, the runs' block, the stream.
+  std::vector<std::uint8_t> buffer(const TokenSeq& tokens) && {
+    std::size_t index = 0;
+    stream(tokens, index);
+    std::vector<std::uint8_t> out = new_buffer();
+    out.reserve(out.size() + 4 + runs_.size() + stream_.size());
+    Writer(out).u32(runs_.size());
+    out.insert(out.end(), runs_.begin(), runs_.end());
+    out.insert(out.end(), stream_.begin(), stream_.end());
+    return out;
+  }
+
+ private:
   // `index`: the mark of the first tree of `tokens`; left at the tree after them.
   void stream(const TokenSeq& tokens, std::size_t& index) {
     std::size_t count = 0;
@@ -322,10 +340,10 @@ class OutputWriter {
       if (marks_.plain(index)) {
         const std::size_t first = k;
         for (; k < tokens.size() && marks_.plain(index); ++k) index = marks_.end(index);
-        text_.clear();
-        append_printed_tokens(text_, std::span(tokens).subspan(first, k - first));
+        runs_ += '(';
+        append_printed_tokens(runs_, std::span(tokens).subspan(first, k - first));
+        runs_ += ')';
         writer_.u8(static_cast<std::uint8_t>(Tag::Text));
-        writer_.string(text_);
         continue;
       }
       const TokenNode& node = tokens[k++];
@@ -339,10 +357,10 @@ class OutputWriter {
     }
   }
 
- private:
+  std::vector<std::uint8_t> stream_;
   Writer writer_;
   const TextRunMarks& marks_;
-  std::string text_;
+  std::string runs_;
 };
 
 }  // namespace
@@ -378,27 +396,51 @@ std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
 
 std::vector<std::uint8_t> encode_output_stream(const TokenSeq& tokens, SourceSpan call_site) {
   const TextRunMarks marks(tokens, call_site);
-  std::vector<std::uint8_t> out = new_buffer();
-  std::size_t index = 0;
-  OutputWriter(out, marks).stream(tokens, index);
-  return out;
+  return OutputWriter(marks).buffer(tokens);
 }
 
 namespace {
 
-// Appends the tokens of a text run, every one spanned `span`.
-void read_text_run(Reader& reader, SourceSpan span, TokenSeq& out) {
-  const std::size_t at = reader.offset();
-  std::string_view text;
-  if (!reader.text(text)) return;
-  LexResult lexed = lex_fragment(text, span);
-  if (!lexed.ok()) {
-    reader.fail("text run does not lex", at);
-    return;
+// The text runs of an output buffer, lexed from its block, each run a parenthesised group.
+class TextRuns {
+ public:
+  // Reads the block; a fault goes to `reader`.
+  TextRuns(Reader& reader, SourceSpan span) {
+    const std::size_t at = reader.offset();
+    std::uint32_t length = 0;
+    if (!reader.u32(length) || length == 0) return;
+    std::string_view block;
+    reader.seek(at);
+    if (!reader.text(block)) return;
+    LexResult lexed = lex_fragment(block, span);
+    const auto parenthesised = [](const TokenNode& node) {
+      return node.group() != nullptr && node.group()->delimiter == GroupDelimiter::Parenthesis;
+    };
+    if (!lexed.ok() || !std::all_of(lexed.tokens.begin(), lexed.tokens.end(), parenthesised)) {
+      reader.fail("text runs do not lex as runs", at);
+      return;
+    }
+    runs_ = std::move(lexed.tokens);
   }
-  out.insert(out.end(), std::make_move_iterator(lexed.tokens.begin()),
-             std::make_move_iterator(lexed.tokens.end()));
-}
+
+  // Appends the next run's tokens to `out`.
+  void take(Reader& reader, TokenSeq& out, std::size_t at) {
+    if (next_ == runs_.size()) {
+      reader.fail("a text tree without its run", at);
+      return;
+    }
+    const TokenSeq& run = runs_[next_++].group()->tokens();
+    out.insert(out.end(), run.begin(), run.end());
+  }
+
+  void check_all_taken(Reader& reader) const {
+    if (next_ != runs_.size()) reader.fail("text runs left unused", reader.offset());
+  }
+
+ private:
+  TokenSeq runs_;
+  std::size_t next_ = 0;
+};
 
 // Text runs are taken when `text_span` is given, their tokens spanned with it.
 DecodedTokens decode(std::span<const std::uint8_t> bytes, const SourceSpan* text_span) {
@@ -411,6 +453,8 @@ DecodedTokens decode(std::span<const std::uint8_t> bytes, const SourceSpan* text
       reader.fail("unsupported version " + std::to_string(version), at);
     }
   }
+  std::optional<TextRuns> runs;
+  if (!reader.failed() && text_span != nullptr) runs.emplace(reader, *text_span);
   if (!reader.failed()) (void)reader.count(stack.back().remaining, 0);
   std::size_t promised = stack.back().remaining;  // trees announced and not yet read
 
@@ -430,8 +474,8 @@ DecodedTokens decode(std::span<const std::uint8_t> bytes, const SourceSpan* text
     const std::size_t at = reader.offset();
     std::uint8_t tag = 0;
     if (!reader.u8(tag)) break;
-    if (tag == static_cast<std::uint8_t>(Tag::Text) && text_span != nullptr) {
-      read_text_run(reader, *text_span, top.tokens);
+    if (tag == static_cast<std::uint8_t>(Tag::Text) && runs) {
+      runs->take(reader, top.tokens, at);
       continue;
     }
     if (tag != static_cast<std::uint8_t>(Tag::Group)) {
@@ -461,6 +505,7 @@ DecodedTokens decode(std::span<const std::uint8_t> bytes, const SourceSpan* text
   if (!reader.failed() && reader.remaining() != 0) {
     reader.fail("bytes after the stream", reader.offset());
   }
+  if (!reader.failed() && runs) runs->check_all_taken(reader);
   if (reader.failed()) return DecodedTokens{{}, reader.take_error()};
   return DecodedTokens{std::move(stack.front().tokens), {}};
 }

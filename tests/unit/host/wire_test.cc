@@ -120,9 +120,13 @@ TEST(Wire, OutputStreamsCrossCallSiteRunsAsText) {
       "impl<'a, T: ::std::fmt::Debug> Foo for Bar<'a> { fn f(&self) -> u8 { match *self { A => "
       "1u8, _ => r#\"x\"#.len() as u8 } } } #[doc = \"d\"] const _: () = ();");
   const std::vector<std::uint8_t> bytes = encode_output_stream(all_call_site, call_site);
-  EXPECT_EQ(bytes[8], 1) << "one tree";
-  EXPECT_EQ(bytes[12], 4) << "a text";
-  EXPECT_LT(bytes.size(), encode_token_stream(all_call_site).size() / 3);
+  // magic, version, the runs' length and text, then the stream: one tree, a text.
+  const std::size_t runs_end = 12 + bytes[8] + (bytes[9] << 8);
+  ASSERT_LT(runs_end + 4, bytes.size());
+  EXPECT_EQ(bytes[12], '(');
+  EXPECT_EQ(bytes[runs_end - 1], ')');
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + runs_end, bytes.end()),
+            (std::vector<std::uint8_t>{1, 0, 0, 0, 4}));
 
   const TokenSeq cases[] = {
       all_call_site,
@@ -157,12 +161,27 @@ TEST(Wire, OutputStreamsCrossCallSiteRunsAsText) {
     dump_spans(decoded.tokens, got);
     EXPECT_EQ(got, want) << dump_tokens(tokens);
   }
-  // An input buffer holds no text.
-  EXPECT_NE(decode_token_stream(bytes).error.find("unknown tag"), std::string::npos);
+  // An input buffer holds no text; runs and text trees pair up.
+  const std::vector<std::uint8_t> input = encode_token_stream({punct('+', PunctJoin::Alone)});
+  std::vector<std::uint8_t> text_in_input = input;
+  text_in_input[12] = 4;
+  EXPECT_NE(decode_token_stream(text_in_input).error.find("unknown tag"), std::string::npos);
+  const auto fault = [&](std::vector<std::uint8_t> changed) {
+    return decode_output_stream(changed, call_site).error;
+  };
   std::vector<std::uint8_t> unlexable = bytes;
-  unlexable.back() = '"';
-  EXPECT_NE(decode_output_stream(unlexable, call_site).error.find("does not lex"),
-            std::string::npos);
+  unlexable[runs_end - 1] = '"';
+  EXPECT_NE(fault(unlexable).find("do not lex as runs"), std::string::npos);
+  // magic, version, the runs "(a)(b)", then `count` text trees.
+  const auto two_runs = [](std::uint8_t count) {
+    std::vector<std::uint8_t> out{'O', 'V', 'K', 'T', ORVEK_WIRE_VERSION, 0, 0, 0, 6, 0, 0, 0,
+                                  '(', 'a', ')', '(', 'b', ')', count, 0, 0, 0};
+    out.insert(out.end(), count, 4);
+    return out;
+  };
+  EXPECT_TRUE(decode_output_stream(two_runs(2), call_site).ok());
+  EXPECT_NE(fault(two_runs(3)).find("without its run"), std::string::npos);
+  EXPECT_NE(fault(two_runs(1)).find("left unused"), std::string::npos);
 }
 
 // A buffer for `tokens` with `edit` applied to its bytes.
