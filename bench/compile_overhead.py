@@ -9,7 +9,10 @@ lifetimes, references, nested enums, many fields) deriving `Encodable`, `Decodab
   floor     the derives come from a proc-macro crate that only reads its input as the bridge
             does and hands back the finished output with `TokenStream::from_str`: what any
             derive costs at least;
-  written   the derives' code is written out (what orvek-expand prints for the items).
+  written   the derives' code is written out (what orvek-expand prints for the items);
+  conventional  the derives come from a proc-macro crate written the conventional way, with
+            syn, quote and synstructure, generating the same code; only when Debian's packages of
+            those crates are installed (/usr/share/cargo/registry), which cargo reads offline.
 
 In each round every crate is type-checked once, `touch src/lib.rs && cargo check` with
 RUSTC_BOOTSTRAP=1, in an order that rotates from round to round; each round gives the ratio of
@@ -25,6 +28,7 @@ default preset's RelWithDebInfo, or Release); the bridge takes that library as p
 """
 
 import argparse
+import json
 import os
 import shutil
 import statistics
@@ -183,8 +187,103 @@ fn derive(input: TokenStream, which: usize) -> TokenStream {
 """
 
 
+DEBIAN_REGISTRY = Path("/usr/share/cargo/registry")
+
+CONVENTIONAL_DERIVE = """//! The three derives written with syn, quote and synstructure.
+use quote::quote;
+use synstructure::{decl_derive, AddBounds, BindStyle, Structure};
+
+decl_derive!([Encodable] => encodable);
+decl_derive!([Decodable] => decodable);
+decl_derive!([HashStable_Generic] => hash_stable_generic);
+
+fn is_enum(s: &Structure) -> bool {
+    matches!(s.ast().data, syn::Data::Enum(_))
+}
+
+fn encodable(mut s: Structure) -> proc_macro2::TokenStream {
+    s.add_bounds(AddBounds::Generics);
+    // A reference is encoded itself, not through a reference to it.
+    s.bind_with(|binding| match binding.ast().ty {
+        syn::Type::Reference(_) => BindStyle::Move,
+        _ => BindStyle::Ref,
+    });
+    let is_enum = is_enum(&s);
+    let mut index = 0usize;
+    let body = s.each_variant(|variant| {
+        let fields = variant.bindings().iter().map(|binding| {
+            quote! { ::orvek_serialize::Encodable::<__E>::encode(#binding, __encoder); }
+        });
+        let i = index;
+        index += 1;
+        if !is_enum {
+            quote! { #(#fields)* }
+        } else if variant.bindings().is_empty() {
+            quote! { ::orvek_serialize::Encoder::emit_fieldless_enum_variant::<#i>(__encoder) }
+        } else {
+            quote! { ::orvek_serialize::Encoder::emit_enum_variant(__encoder, #i, |__encoder| { #(#fields)* }) }
+        }
+    });
+    s.gen_impl(quote! {
+        gen impl<__E: ::orvek_serialize::Encoder> ::orvek_serialize::Encodable<__E> for @Self {
+            fn encode(&self, __encoder: &mut __E) { match *self { #body } }
+        }
+    })
+}
+
+fn decodable(mut s: Structure) -> proc_macro2::TokenStream {
+    s.add_bounds(AddBounds::Generics);
+    let decode = quote! { ::orvek_serialize::Decodable::decode(__decoder) };
+    let body = if is_enum(&s) {
+        let count = s.variants().len();
+        let arms = s.variants().iter().enumerate().map(|(i, variant)| {
+            let construct = variant.construct(|_, _| decode.clone());
+            quote! { #i => { #construct } }
+        });
+        let message = format!(
+            "invalid enum variant tag while decoding `{}`, expected 0..{}",
+            s.ast().ident, count
+        );
+        quote! { match ::orvek_serialize::Decoder::read_usize(__decoder) { #(#arms)* _ => panic!(#message), } }
+    } else {
+        s.variants()[0].construct(|_, _| decode.clone())
+    };
+    s.gen_impl(quote! {
+        gen impl<__D: ::orvek_serialize::Decoder> ::orvek_serialize::Decodable<__D> for @Self {
+            fn decode(__decoder: &mut __D) -> Self { #body }
+        }
+    })
+}
+
+fn hash_stable_generic(mut s: Structure) -> proc_macro2::TokenStream {
+    s.add_bounds(AddBounds::Generics);
+    s.add_where_predicate(syn::parse_quote! { __CTX: crate::HashStableContext });
+    let discriminant = if is_enum(&s) {
+        quote! { ::std::mem::discriminant(self).hash_stable(__hcx, __hasher); }
+    } else {
+        quote! {}
+    };
+    let body = s.each(|binding| quote! { #binding.hash_stable(__hcx, __hasher); });
+    s.gen_impl(quote! {
+        gen impl<__CTX> ::orvek_data_structures::stable_hasher::HashStable<__CTX> for @Self {
+            #[inline]
+            fn hash_stable(&self, __hcx: &mut __CTX,
+                           __hasher: &mut ::orvek_data_structures::stable_hasher::StableHasher) {
+                #discriminant
+                match *self { #body }
+            }
+        }
+    })
+}
+"""
+
+
+def conventional_available():
+    return any(DEBIAN_REGISTRY.glob("synstructure-*"))
+
+
 def write_crates(work, count, written_text, outputs):
-    """The cargo workspace of the four crates."""
+    """The cargo workspace of the crates."""
     stub = lambda name: f'{name} = {{ path = "{STUBS / name}" }}\n'
     dependencies = "[dependencies]\n" + stub("orvek_serialize") + stub("orvek_data_structures")
     crates = {
@@ -192,8 +291,23 @@ def write_crates(work, count, written_text, outputs):
         "floor": dependencies + 'floor_derive = { path = "../floor_derive" }\n',
         "written": dependencies,
     }
-    imports = {"derived": "use orvek_macros::{%s};\n" % ", ".join(DERIVES),
-               "floor": "use floor_derive::{%s};\n" % ", ".join(DERIVES), "written": ""}
+    derives = ", ".join(DERIVES)
+    imports = {"derived": f"use orvek_macros::{{{derives}}};\n",
+               "floor": f"use floor_derive::{{{derives}}};\n", "written": ""}
+    members = ["derived", "floor", "floor_derive", "written"]
+    if conventional_available():
+        crates["conventional"] = dependencies + 'conventional_derive = { path = "../conventional_derive" }\n'
+        imports["conventional"] = f"use conventional_derive::{{{derives}}};\n"
+        members += ["conventional", "conventional_derive"]
+        (work / "conventional_derive" / "src").mkdir(parents=True, exist_ok=True)
+        (work / "conventional_derive" / "Cargo.toml").write_text(
+            '[package]\nname = "conventional_derive"\nversion = "0.0.0"\nedition = "2021"\n\n'
+            '[lib]\nproc-macro = true\n\n[dependencies]\nproc-macro2 = "1"\nquote = "1"\n'
+            'syn = { version = "1", features = ["full"] }\nsynstructure = "0.12"\n')
+        (work / "conventional_derive" / "src" / "lib.rs").write_text(CONVENTIONAL_DERIVE)
+        (work / ".cargo").mkdir(exist_ok=True)
+        (work / ".cargo" / "config.toml").write_text(
+            f'[source.crates-io]\nreplace-with = "debian"\n\n[source.debian]\ndirectory = "{DEBIAN_REGISTRY}"\n')
     body = items_source(count)
     for name, deps in crates.items():
         (work / name / "src").mkdir(parents=True, exist_ok=True)
@@ -214,8 +328,9 @@ def write_crates(work, count, written_text, outputs):
     (work / "floor_derive" / "src" / "lib.rs").write_text(FLOOR_DERIVE + entries)
 
     (work / "Cargo.toml").write_text(
-        '[workspace]\nresolver = "2"\nmembers = ["derived", "floor", "floor_derive", "written"]\n\n'
+        f'[workspace]\nresolver = "2"\nmembers = {json.dumps(members)}\n\n'
         '[profile.opt-macros]\ninherits = "dev"\n\n[profile.opt-macros.build-override]\nopt-level = 3\n')
+    return [name for name in crates if name != "written"] + ["written"]
 
 
 def cargo_check(cargo, work, crate, profile, environment):
@@ -256,12 +371,14 @@ def main():
 
     (work / "items.rs").write_text(items_source(args.items))
     written_text = expand(orvek_expand, library, work / "items.rs")
-    write_crates(work, args.items, written_text, floor_outputs(orvek_expand, library, work, args.items))
+    crates = write_crates(work, args.items, written_text, floor_outputs(orvek_expand, library, work, args.items))
 
     environment = dict(os.environ, RUSTC_BOOTSTRAP="1", ORVEK_MACROS_LIB_DIR=str(library_dir),
                        CARGO_TARGET_DIR=str(work / "target"))
     cargo = tool("cargo")
-    crates = ["derived", "floor", "written"]
+    if "conventional" not in crates:
+        print("compile_overhead: no conventional derive (Debian's syn, quote and synstructure are "
+              "not installed)", file=sys.stderr)
     print(f"{args.items} items, {args.rounds} rounds per profile; ratios to written-out code, "
           "lowest / median / highest")
     failed = False
@@ -269,7 +386,7 @@ def main():
         for crate in crates:  # builds the dependencies, and warms the caches
             cargo_check(cargo, work, crate, profile, environment)
         seconds = {crate: [] for crate in crates}
-        ratios = {crate: [] for crate in crates[:2]}
+        ratios = {crate: [] for crate in crates if crate != "written"}
         for round_index in range(args.rounds):
             shift = round_index % len(crates)
             taken = {crate: cargo_check(cargo, work, crate, profile, environment)
@@ -280,7 +397,7 @@ def main():
                 ratios[crate].append(taken[crate] / taken["written"])
         print(f"\nprofile {profile}: {PROFILES.get(profile, profile)}")
         for crate in crates:
-            print(f"  {crate:8} seconds {spread(seconds[crate])}", end="")
+            print(f"  {crate:12} seconds {spread(seconds[crate])}", end="")
             print(f"   ratio {spread(ratios[crate])}" if crate in ratios else "")
         median = statistics.median(ratios["derived"])
         if profile == "dev" and median > args.max_ratio:
