@@ -10,7 +10,7 @@ namespace orvek::bench {
 
 // Field types that mention the item's parameters in several ways, and some that mention none.
 inline constexpr const char* kFieldTypes[] = {"Vec<T>",   "&'tcx u32",  "Option<T>", "u64",
-                                       "Ty<'tcx>", "(T, usize)", "Box<[U]>",  "bool"};
+                                              "Ty<'tcx>", "(T, usize)", "Box<[U]>",  "bool"};
 
 inline std::string struct_source() {
   std::string text = "/// A struct of twenty fields.\npub struct Big<'tcx, T, U> where T: Copy {\n";

@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
       {"fluent_messages", orvek::fluent_input(resource)},
   };
   for (const orvek::MacroInput& input : inputs) {
-    const std::string name = std::string("path/") + input.macro + "/" +
-                             std::to_string(input.text.size()) + "B";
+    const std::string name =
+        std::string("path/") + input.macro + "/" + std::to_string(input.text.size()) + "B";
     benchmark::RegisterBenchmark(name.c_str(), orvek::BM_LibraryPath, input.macro, input.text)
         ->Unit(benchmark::kMicrosecond);
   }

@@ -49,6 +49,13 @@ impl Writer<'_> {
         self.bytes.extend_from_slice(&value.to_le_bytes());
     }
 
+    /// A tree's tag, one byte and a token's span.
+    fn head(&mut self, tag: u8, detail: u8, span: Span) {
+        let [a, b, c, d] = self.spans.handle(span).to_le_bytes();
+        self.bytes
+            .extend_from_slice(&[tag, detail, a, b, c, d, a, b, c, d]);
+    }
+
     fn punct(&mut self, char: u8, joint: bool, span: Span) {
         let [a, b, c, d] = self.spans.handle(span).to_le_bytes();
         self.bytes
@@ -91,10 +98,8 @@ impl Writer<'_> {
                     self.stream(group.stream(), depth + 1);
                 }
                 TokenTree::Ident(ident) => {
-                    let [a, b, c, d] = self.spans.handle(ident.span()).to_le_bytes();
                     let raw_at = self.bytes.len() + 1;
-                    self.bytes
-                        .extend_from_slice(&[TAG_IDENT, 0, a, b, c, d, a, b, c, d]);
+                    self.head(TAG_IDENT, 0, ident.span());
                     let text_at = self.display(&ident);
                     if self.bytes[text_at..].starts_with(b"r#") {
                         self.bytes[raw_at] = 1;
@@ -120,19 +125,7 @@ impl Writer<'_> {
                     };
                     let (kind, suffix_start) = classify(unsigned)
                         .unwrap_or_else(|| panic!("the compiler gave an unknown literal `{text}`"));
-                    let [a, b, c, d] = self.spans.handle(literal.span()).to_le_bytes();
-                    self.bytes.extend_from_slice(&[
-                        TAG_LITERAL,
-                        kind as u8,
-                        a,
-                        b,
-                        c,
-                        d,
-                        a,
-                        b,
-                        c,
-                        d,
-                    ]);
+                    self.head(TAG_LITERAL, kind as u8, literal.span());
                     let length = u32::try_from(unsigned.len()).expect("a token shorter than 4 GiB");
                     self.u32(length);
                     self.bytes.extend_from_slice(unsigned.as_bytes());

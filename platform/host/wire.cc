@@ -46,9 +46,9 @@ class Writer {
   void u8(std::uint8_t value) { out_.push_back(value); }
   void u32(std::uint64_t value) {
     assert(value <= UINT32_MAX);
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                   static_cast<std::uint8_t>(value >> 16),
-                                   static_cast<std::uint8_t>(value >> 24)};
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     out_.insert(out_.end(), bytes, bytes + 4);
   }
   void span(SourceSpan span) {
@@ -239,8 +239,10 @@ class TextRunMarks {
     if (const PunctToken* punct = node.punct()) {
       return punct->ch != '\'' || punct->join == PunctJoin::Joint;  // `' a` would not lex
     }
-    if (const LiteralToken* literal = node.literal()) return literal->text[0] != '-';
-    return true;
+    if (const LiteralToken* literal = node.literal()) {
+      return !literal->text.empty() && literal->text[0] != '-';
+    }
+    return !node.ident()->text.empty();
   }
 
   // Whether `node` continues the joint punctuation character `joint` before it: lexed from

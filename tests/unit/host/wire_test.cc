@@ -131,11 +131,12 @@ TEST(Wire, OutputStreamsCrossCallSiteRunsAsText) {
   const TokenSeq cases[] = {
       all_call_site,
       // Input spans inside groups: the groups around them are sent tree by tree.
-      concat({lexed("impl<'a> X for"), {input_name},
-              {make_group(GroupDelimiter::Brace,
-                          concat({lexed("fn f(&self) { match self {"), {input_name},
-                                  lexed("=> () } }")}),
-                          call_site)},
+      concat({lexed("impl<'a> X for"),
+              {input_name},
+              {make_group(
+                  GroupDelimiter::Brace,
+                  concat({lexed("fn f(&self) { match self {"), {input_name}, lexed("=> () } }")}),
+                  call_site)},
               lexed(";")}),
       // `::` before an input span: the run ends before the first `:`.
       concat({lexed("a ::"), {input_name}, lexed(":: b")}),
@@ -174,8 +175,9 @@ TEST(Wire, OutputStreamsCrossCallSiteRunsAsText) {
   EXPECT_NE(fault(unlexable).find("do not lex as runs"), std::string::npos);
   // magic, version, the runs "(a)(b)", then `count` text trees.
   const auto two_runs = [](std::uint8_t count) {
-    std::vector<std::uint8_t> out{'O', 'V', 'K', 'T', ORVEK_WIRE_VERSION, 0, 0, 0, 6, 0, 0, 0,
-                                  '(', 'a', ')', '(', 'b', ')', count, 0, 0, 0};
+    std::vector<std::uint8_t> out{
+        'O',   'V', 'K', 'T', ORVEK_WIRE_VERSION, 0, 0, 0, 6, 0, 0, 0, '(', 'a', ')', '(', 'b', ')',
+        count, 0,   0,   0};
     out.insert(out.end(), count, 4);
     return out;
   };
