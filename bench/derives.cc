@@ -1,7 +1,8 @@
 // The eleven trait derives on a struct of 20 fields and an enum of 20 variants. Each expansion
-// (parse the item, build its shape, generate) is measured beside its baseline: lexing and
-// parsing the input item plus lexing the output text. After the runs a table gives the ratio
-// of each expansion to its baseline; the goal is at most 5.
+// (parse the item, build its shape, generate) is checked to report no error, then measured
+// beside its baseline: lexing the input text and lexing the output text, what the compiler
+// does for any derive. After the runs a table gives the ratio of each expansion to its
+// baseline (of the medians, with --benchmark_repetitions); the goal is at most 5.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/expansion_check.h"
+#include "bench/inputs.h"
 #include "platform/host/source_map_call.h"
 #include "platform/structure/structure.h"
 #include "platform/tokens/lexer.h"
@@ -24,6 +27,8 @@ namespace {
 using orvek::DeriveShape;
 using orvek::MacroCall;
 using orvek::TokenSeq;
+using orvek::bench::enum_source;
+using orvek::bench::struct_source;
 
 using Generator = TokenSeq (*)(MacroCall&, DeriveShape);
 
@@ -46,46 +51,12 @@ constexpr Derive kDerives[] = {
     {"Lift", orvek::generate_lift_impl},
 };
 
-// Field types that mention the item's parameters in several ways, and some that mention none.
-constexpr const char* kFieldTypes[] = {"Vec<T>",   "&'tcx u32",  "Option<T>", "u64",
-                                       "Ty<'tcx>", "(T, usize)", "Box<[U]>",  "bool"};
-
-std::string struct_source() {
-  std::string text = "/// A struct of twenty fields.\npub struct Big<'tcx, T, U> where T: Copy {\n";
-  for (int i = 0; i < 20; ++i) {
-    text += "    pub field_" + std::to_string(i) + ": " + kFieldTypes[i % 8] + ",\n";
-  }
-  return text + "}\n";
-}
-
-std::string enum_source() {
-  std::string text = "/// An enum of twenty variants.\npub enum Big<'tcx, T, U> {\n";
-  for (int i = 0; i < 20; ++i) {
-    const std::string name = "Variant" + std::to_string(i);
-    switch (i % 3) {
-      case 0:
-        text += "    " + name + ",\n";
-        break;
-      case 1:
-        text += "    " + name + "(" + kFieldTypes[i % 8] + ", " + kFieldTypes[(i + 3) % 8] + "),\n";
-        break;
-      default:
-        text += "    " + name + " { a: " + kFieldTypes[i % 8] + ", b: " + kFieldTypes[(i + 5) % 8] +
-                " },\n";
-        break;
-    }
-  }
-  return text + "}\n";
-}
-
 TokenSeq lex(const std::string& text) {
   return orvek::lex_fragment(text, {}).tokens;
 }
 
 // What a derive call does once the compiler has handed it the item's tokens.
-TokenSeq expand(const Derive& derive, const TokenSeq& input) {
-  static const orvek::SourceMap map;
-  orvek::SourceMapCall call(map, orvek::SourceSpan{});
+TokenSeq expand(MacroCall& call, const Derive& derive, const TokenSeq& input) {
   orvek::Result<orvek::DeriveTargetItem> item = orvek::parse_derive_target(input, call.call_site());
   orvek::Result<DeriveShape> shape = orvek::new_derive_shape(item.value());
   return derive.generate(call, std::move(shape).value());
@@ -93,14 +64,19 @@ TokenSeq expand(const Derive& derive, const TokenSeq& input) {
 
 void BM_Expand(benchmark::State& state, const Derive* derive, std::string source) {
   const TokenSeq input = lex(source);
-  for (auto _ : state) benchmark::DoNotOptimize(expand(*derive, input));
+  const orvek::SourceMap map;
+  orvek::SourceMapCall call(map, orvek::SourceSpan{});
+  const std::string error = orvek::bench::expansion_error(call, expand(call, *derive, input));
+  if (!error.empty()) state.SkipWithError(("the expansion failed: " + error).c_str());
+  for (auto _ : state) benchmark::DoNotOptimize(expand(call, *derive, input));
 }
 
 void BM_Baseline(benchmark::State& state, const Derive* derive, std::string source) {
-  const std::string output = orvek::print_tokens(expand(*derive, lex(source)));
+  const orvek::SourceMap map;
+  orvek::SourceMapCall call(map, orvek::SourceSpan{});
+  const std::string output = orvek::print_tokens(expand(call, *derive, lex(source)));
   for (auto _ : state) {
-    const TokenSeq input = lex(source);
-    benchmark::DoNotOptimize(orvek::parse_derive_target(input, {}));
+    benchmark::DoNotOptimize(lex(source));
     benchmark::DoNotOptimize(lex(output));
   }
 }
@@ -110,7 +86,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
+      // With repetitions only the median stands for the runs; stddev and cv are no times.
+      if (run.error_occurred ||
+          (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) {
+        continue;
+      }
+      const std::string name = run.run_name.str();
       const std::size_t slash = name.find('/');
       times_[name.substr(slash + 1)][name.substr(0, slash)] = run.GetAdjustedCPUTime();
     }

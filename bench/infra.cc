@@ -1,8 +1,9 @@
 // The infrastructure generators on inputs of the compiler's size: a symbol table of 2,000
 // keywords and symbols, a list of 300 queries, and 1,000 index newtypes.
 //
-// Each benchmark times the expansion of already lexed input against a baseline of lexing the
-// input text and lexing the output's text, and reports their ratio as the counter `ratio`.
+// Each benchmark checks that the expansion reports no error, then times it on already lexed
+// input against a baseline of lexing the input text and lexing the output's text, and reports
+// their ratio as the counter `ratio`.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/expansion_check.h"
+#include "bench/inputs.h"
 #include "platform/host/source_map_call.h"
 #include "platform/tokens/lexer.h"
 #include "platform/tokens/printer.h"
@@ -21,54 +24,9 @@
 namespace orvek {
 namespace {
 
-std::string number(int n, int width) {
-  std::string text = std::to_string(n);
-  return std::string(width - std::min<int>(width, static_cast<int>(text.size())), '0') + text;
-}
-
-std::string symbols_input() {
-  std::string text = "Keywords {\n";
-  for (int i = 0; i < 1000; ++i) {
-    text += "  Kw" + number(i, 4) + ": \"kw" + number(i, 4) + "\",\n";
-  }
-  text += "}\nSymbols {\n";
-  for (int i = 0; i < 1000; ++i) {
-    text += "  sym_" + number(i, 4);
-    if (i % 3 == 0) text += ": \"text_" + number(i, 4) + "\"";
-    text += ",\n";
-  }
-  return text + "}\n";
-}
-
-std::string query_input() {
-  std::string text;
-  for (int i = 0; i < 300; ++i) {
-    const std::string name = "query_" + number(i, 3);
-    if (i % 2 == 0) text += "/// Computes the " + name + " of a definition.\n";
-    text += "query " + name + "(key: DefId) -> Ty<'tcx> {\n";
-    text += "  desc { |tcx| \"computing `{}` for `{}`\", tcx.def_path_str(key), key.index }\n";
-    if (i % 3 == 0) text += "  cache_on_disk_if(tcx) { key.is_local() }\n";
-    if (i % 4 == 0) text += "  eval_always anon\n";
-    if (i % 5 == 0) text += "  arena_cache separate_provide_extern\n";
-    text += "}\n";
-  }
-  return text;
-}
-
-std::vector<std::string> newtype_inputs() {
-  std::vector<std::string> inputs;
-  for (int i = 0; i < 1000; ++i) {
-    std::string text = "/// An index.\npub struct Index" + std::to_string(i) + " {\n";
-    if (i % 2 == 0) text += "  derive [HashStable_Generic]\n";
-    if (i % 3 == 0) text += "  DEBUG_FORMAT = \"idx{}\",\n";
-    if (i % 4 == 0) text += "  MAX = 0xFFFF_FF00,\n";
-    if (i % 5 == 0) text += "  ENCODABLE = custom\n";
-    text += "  const START = 0,\n";
-    text += "}\n";
-    inputs.push_back(std::move(text));
-  }
-  return inputs;
-}
+using bench::newtype_inputs;
+using bench::query_input;
+using bench::symbols_input;
 
 TokenSeq lex_or_die(const std::string& text) {
   LexResult lexed = lex_fragment(text, SourceSpan{});
@@ -92,7 +50,12 @@ void run_against_baseline(benchmark::State& state, const std::vector<std::string
   std::vector<std::string> outputs;
   for (const std::string& text : texts) {
     inputs.push_back(lex_or_die(text));
-    outputs.push_back(print_tokens(expand(call, inputs.back())));
+    const TokenSeq output = expand(call, inputs.back());
+    if (const std::string error = bench::expansion_error(call, output); !error.empty()) {
+      state.SkipWithError(("the expansion failed: " + error).c_str());
+      return;
+    }
+    outputs.push_back(print_tokens(output));
   }
   Clock::duration expansion{};
   Clock::duration baseline{};

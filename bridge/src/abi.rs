@@ -5,7 +5,7 @@
 use std::ffi::{c_char, c_void};
 
 pub const ORVEK_ABI_VERSION: u32 = 2;
-pub const ORVEK_WIRE_VERSION: u32 = 1;
+pub const ORVEK_WIRE_VERSION: u32 = 2;
 pub const ORVEK_WIRE_MAX_DEPTH: usize = 2048;
 
 // Read by the build script, which writes each entry with its kind.

@@ -1,6 +1,7 @@
 //! Token streams to and from the wire buffers of abi.h. The input's spans go into the call's
 //! `SpanTable` as handles; the output's handles come back as the compiler's spans.
 
+use std::io::Write;
 use std::str::FromStr;
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
@@ -14,6 +15,7 @@ const TAG_GROUP: u8 = 0;
 const TAG_IDENT: u8 = 1;
 const TAG_PUNCT: u8 = 2;
 const TAG_LITERAL: u8 = 3;
+const TAG_TEXT: u8 = 4;
 /// The delimiters by their codes.
 const DELIMITERS: [Delimiter; 4] = [
     Delimiter::Parenthesis,
@@ -40,20 +42,39 @@ struct Writer<'a> {
     spans: &'a mut SpanTable,
 }
 
+// Unoptimised in a user's build, the writer makes few calls per token: each tree's fixed
+// fields go in one write, and text is formatted straight into the buffer.
 impl Writer<'_> {
     fn u32(&mut self, value: u32) {
         self.bytes.extend_from_slice(&value.to_le_bytes());
     }
 
-    fn span(&mut self, span: Span) {
-        let span = self.spans.token(span);
-        self.u32(span.start);
-        self.u32(span.end);
+    /// A tree's tag, one byte and a token's span.
+    fn head(&mut self, tag: u8, detail: u8, span: Span) {
+        let [a, b, c, d] = self.spans.handle(span).to_le_bytes();
+        self.bytes
+            .extend_from_slice(&[tag, detail, a, b, c, d, a, b, c, d]);
     }
 
-    fn string(&mut self, text: &str) {
-        self.u32(u32::try_from(text.len()).expect("a token shorter than 4 GiB"));
-        self.bytes.extend_from_slice(text.as_bytes());
+    fn punct(&mut self, char: u8, joint: bool, span: Span) {
+        let [a, b, c, d] = self.spans.handle(span).to_le_bytes();
+        self.bytes
+            .extend_from_slice(&[TAG_PUNCT, char, joint as u8, a, b, c, d, a, b, c, d]);
+    }
+
+    /// The text of `token` as a string field; gives where the text begins.
+    fn display(&mut self, token: &dyn std::fmt::Display) -> usize {
+        let length_at = self.bytes.len();
+        self.bytes.extend_from_slice(&[0; 4]);
+        write!(self.bytes, "{token}").expect("a token formats into memory");
+        self.patch_length(length_at);
+        length_at + 4
+    }
+
+    fn patch_length(&mut self, length_at: usize) {
+        let length = self.bytes.len() - length_at - 4;
+        let length = u32::try_from(length).expect("a token shorter than 4 GiB");
+        self.bytes[length_at..length_at + 4].copy_from_slice(&length.to_le_bytes());
     }
 
     fn stream(&mut self, stream: TokenStream, depth: usize) {
@@ -70,29 +91,28 @@ impl Writer<'_> {
             count += 1;
             match tree {
                 TokenTree::Group(group) => {
-                    self.bytes.push(TAG_GROUP);
                     let code = DELIMITERS.iter().position(|d| *d == group.delimiter());
-                    self.bytes
-                        .push(code.expect("every delimiter has a code") as u8);
-                    self.span(group.span_open());
-                    self.span(group.span_close());
+                    let code = code.expect("every delimiter has a code") as u8;
+                    let [a, b, c, d] = self.spans.handle(group.span_open()).to_le_bytes();
+                    let [e, f, g, h] = self.spans.handle(group.span_close()).to_le_bytes();
+                    self.bytes.extend_from_slice(&[
+                        TAG_GROUP, code, a, b, c, d, a, b, c, d, e, f, g, h, e, f, g, h,
+                    ]);
                     self.stream(group.stream(), depth + 1);
                 }
                 TokenTree::Ident(ident) => {
-                    let text = ident.to_string();
-                    let (raw, text) = match text.strip_prefix("r#") {
-                        Some(rest) => (1, rest),
-                        None => (0, text.as_str()),
-                    };
-                    self.bytes.extend_from_slice(&[TAG_IDENT, raw]);
-                    self.span(ident.span());
-                    self.string(text);
+                    let raw_at = self.bytes.len() + 1;
+                    self.head(TAG_IDENT, 0, ident.span());
+                    let text_at = self.display(&ident);
+                    if self.bytes[text_at..].starts_with(b"r#") {
+                        self.bytes[raw_at] = 1;
+                        self.bytes.drain(text_at..text_at + 2);
+                        self.patch_length(text_at - 4);
+                    }
                 }
                 TokenTree::Punct(punct) => {
                     let joint = punct.spacing() == Spacing::Joint;
-                    self.bytes
-                        .extend_from_slice(&[TAG_PUNCT, punct.as_char() as u8, joint as u8]);
-                    self.span(punct.span());
+                    self.punct(punct.as_char() as u8, joint, punct.span());
                 }
                 TokenTree::Literal(literal) => {
                     let text = literal.to_string();
@@ -101,17 +121,17 @@ impl Writer<'_> {
                     let unsigned = match text.strip_prefix('-') {
                         Some(rest) => {
                             count += 1;
-                            self.bytes.extend_from_slice(&[TAG_PUNCT, b'-', 0]);
-                            self.span(literal.span());
+                            self.punct(b'-', false, literal.span());
                             rest
                         }
                         None => text.as_str(),
                     };
                     let (kind, suffix_start) = classify(unsigned)
                         .unwrap_or_else(|| panic!("the compiler gave an unknown literal `{text}`"));
-                    self.bytes.extend_from_slice(&[TAG_LITERAL, kind as u8]);
-                    self.span(literal.span());
-                    self.string(unsigned);
+                    self.head(TAG_LITERAL, kind as u8, literal.span());
+                    let length = u32::try_from(unsigned.len()).expect("a token shorter than 4 GiB");
+                    self.u32(length);
+                    self.bytes.extend_from_slice(unsigned.as_bytes());
                     self.u32(suffix_start as u32);
                 }
             }
@@ -127,6 +147,7 @@ pub fn decode(bytes: &[u8], spans: &SpanTable) -> Result<TokenStream, String> {
         bytes,
         at: 0,
         spans,
+        runs: TokenStream::new().into_iter(),
     };
     if reader.take(4)? != MAGIC {
         return Err("wrong magic".into());
@@ -135,7 +156,20 @@ pub fn decode(bytes: &[u8], spans: &SpanTable) -> Result<TokenStream, String> {
     if version != ORVEK_WIRE_VERSION {
         return Err(format!("wire version {version}"));
     }
+    // The runs of call-site tokens, lexed by the compiler in one go, with that span.
+    let runs_length = reader.u32()? as usize;
+    let at = reader.at;
+    if runs_length != 0 {
+        let runs = std::str::from_utf8(reader.take(runs_length)?)
+            .map_err(|_| format!("invalid UTF-8 at byte {at}"))?;
+        let runs = TokenStream::from_str(runs)
+            .map_err(|_| format!("the text runs at byte {at} do not lex"))?;
+        reader.runs = runs.into_iter();
+    }
     let stream = reader.stream(0)?;
+    if reader.runs.next().is_some() {
+        return Err("text runs left unused".into());
+    }
     if reader.at != bytes.len() {
         return Err(format!(
             "{} bytes after the stream",
@@ -149,6 +183,8 @@ struct Reader<'a> {
     bytes: &'a [u8],
     at: usize,
     spans: &'a SpanTable,
+    /// The parenthesised runs that text trees take in turn.
+    runs: proc_macro::token_stream::IntoIter,
 }
 
 impl<'a> Reader<'a> {
@@ -163,13 +199,27 @@ impl<'a> Reader<'a> {
         Ok(taken)
     }
 
+    fn early(&self) -> String {
+        format!("the buffer ends early at byte {}", self.at)
+    }
+
+    // The fixed-size fields are read by index, which costs no call in an unoptimised build.
     fn u8(&mut self) -> Result<u8, String> {
-        Ok(self.take(1)?[0])
+        let byte = *self.bytes.get(self.at).ok_or_else(|| self.early())?;
+        self.at += 1;
+        Ok(byte)
     }
 
     fn u32(&mut self) -> Result<u32, String> {
-        let bytes = self.take(4)?;
-        Ok(u32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]]))
+        let (b, at) = (self.bytes, self.at);
+        if b.len() - at < 4 {
+            return Err(self.early());
+        }
+        self.at = at + 4;
+        Ok(u32::from(b[at])
+            | u32::from(b[at + 1]) << 8
+            | u32::from(b[at + 2]) << 16
+            | u32::from(b[at + 3]) << 24)
     }
 
     fn span(&mut self) -> Result<OrvekSpan, String> {
@@ -201,12 +251,33 @@ impl<'a> Reader<'a> {
             return Err(format!("groups nested deeper than {ORVEK_WIRE_MAX_DEPTH}"));
         }
         let count = self.u32()? as usize;
-        // Every tree takes at least ten bytes, which bounds what a bad count can reserve.
-        let mut trees = Vec::with_capacity(count.min((self.bytes.len() - self.at) / 10));
+        // Every tree takes at least a byte, which bounds what a bad count can reserve.
+        let mut trees = Vec::with_capacity(count.min(self.bytes.len() - self.at));
+        let mut streams = Vec::new();
         for _ in 0..count {
-            trees.push(self.tree(depth)?);
+            if self.bytes.get(self.at) == Some(&TAG_TEXT) {
+                let run = match self.runs.next() {
+                    Some(TokenTree::Group(run)) if run.delimiter() == Delimiter::Parenthesis => run,
+                    _ => return Err(format!("a text tree without its run at byte {}", self.at)),
+                };
+                self.at += 1;
+                if !trees.is_empty() {
+                    streams.push(trees.drain(..).collect());
+                }
+                streams.push(run.stream());
+            } else {
+                trees.push(self.tree(depth)?);
+            }
         }
-        Ok(trees.into_iter().collect())
+        // Runs of call-site tokens came as text, which the compiler lexes with that span.
+        Ok(if streams.is_empty() {
+            trees.into_iter().collect()
+        } else {
+            if !trees.is_empty() {
+                streams.push(trees.into_iter().collect());
+            }
+            streams.into_iter().collect()
+        })
     }
 
     fn tree(&mut self, depth: usize) -> Result<TokenTree, String> {

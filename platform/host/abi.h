@@ -20,7 +20,7 @@
  * way the host calls `output->release(output->data, output->len)` once when it is done with
  * the bytes. No C++ exception crosses the interface.
  *
- * Wire format of a token stream, version ORVEK_WIRE_VERSION (1). All integers little-endian.
+ * Wire format of a token stream, version ORVEK_WIRE_VERSION (2). All integers little-endian.
  *
  *     buffer  = magic, u32 version, stream           (nothing may follow the stream)
  *     magic   = the four bytes 'O' 'V' 'K' 'T'       (0x4F 0x56 0x4B 0x54)
@@ -39,14 +39,28 @@
  *                    text: the literal as written (prefix, quotes and suffix), not empty;
  *                    suffix_start: offset in text where the suffix (`u8`, `f64`) begins,
  *                          text length when there is none
+ *       4 text     (output buffers only) the next run of the buffer's `runs`
  *     span    = u32 start, u32 end                   (two location handles, see OrvekSpan)
  *     string  = u32 byte length, that many bytes of UTF-8
+ *
+ * An output buffer (a macro's output, status ORVEK_CALL_OK) holds text runs:
+ *
+ *     output  = magic, u32 version, u32 runs length, runs, stream
+ *     runs    = UTF-8 text (may be empty): each run in parentheses, in the order of the text
+ *               trees that take them
+ *
+ * A host lexes `runs` once, as the compiler lexes source, every token spanned as the call site,
+ * and each text tree stands for the tokens inside the next pair of parentheses. The library
+ * puts in a run only call-site trees that lexing gives back unchanged: no invisible group, a
+ * punctuation character joint only before another (or a lifetime's `'` before its
+ * identifier). A text tree counts as one tree in `count`.
  *
  * Decoders reject, without reading out of bounds: a wrong magic or version, a buffer that
  * ends early or has bytes after the stream, an unknown tag, delimiter, join or kind, a
  * character not in the list, a raw flag other than 0 or 1, an empty or invalid UTF-8 string
- * where text is required, a suffix_start past the text, and groups nested deeper than
- * ORVEK_WIRE_MAX_DEPTH.
+ * where text is required, a suffix_start past the text, a text tree in an input buffer, runs
+ * that do not lex as parenthesised runs, text trees and runs that do not pair up, and groups
+ * nested deeper than ORVEK_WIRE_MAX_DEPTH.
  *
  * Struct sizes on 64-bit targets (checked when the library is built): OrvekSpan 8,
  * OrvekDiagnosticPart 40, OrvekHost 64, OrvekBuffer 24, OrvekMacroDeclaration 32,
@@ -62,7 +76,7 @@ extern "C" {
 #endif
 
 #define ORVEK_ABI_VERSION 2u
-#define ORVEK_WIRE_VERSION 1u
+#define ORVEK_WIRE_VERSION 2u
 #define ORVEK_WIRE_MAX_DEPTH 2048u
 
 /* OrvekMacroDeclaration.kind */

@@ -261,7 +261,8 @@ std::uint32_t serve_abi_call(MacroEntry entry, const OrvekHost* host, const std:
     GuardedResult result =
         run_guarded(entry, call, into_compiler_stream(std::move(decoded.tokens)));
     if (result.failed) return fail_output(output, result.failure_message);
-    const std::vector<std::uint8_t> bytes = encode_token_stream(result.output.tokens);
+    const std::vector<std::uint8_t> bytes =
+        encode_output_stream(result.output.tokens, call.call_site());
     return fill_output(output, bytes.data(), bytes.size(), ORVEK_CALL_OK);
   } catch (...) {
     // Out of memory while encoding: report without allocating.
@@ -296,7 +297,7 @@ GuardedResult call_abi_entry(const OrvekMacroDeclaration& declaration, MacroCall
 
   GuardedResult result;
   if (status == ORVEK_CALL_OK) {
-    DecodedTokens decoded = decode_token_stream(output.bytes());
+    DecodedTokens decoded = decode_output_stream(output.bytes(), call.call_site());
     if (decoded.ok()) {
       result.output = into_compiler_stream(std::move(decoded.tokens));
       return result;

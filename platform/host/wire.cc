@@ -1,12 +1,16 @@
 #include "platform/host/wire.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/host/abi.h"
+#include "platform/tokens/lexer.h"
+#include "platform/tokens/printer.h"
 #include "platform/tokens/unicode.h"
 
 namespace orvek {
@@ -25,11 +29,15 @@ static_assert(static_cast<int>(PunctJoin::Alone) == 0 && static_cast<int>(PunctJ
 constexpr std::uint8_t kMagic[4] = {'O', 'V', 'K', 'T'};
 constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
 
-enum class Tag : std::uint8_t { Group = 0, Ident = 1, Punct = 2, Literal = 3 };
+enum class Tag : std::uint8_t { Group = 0, Ident = 1, Punct = 2, Literal = 3, Text = 4 };
 
-// The fewest bytes a tree takes (a punct: tag, char, join, span), so that a count can be checked
-// against the bytes left before anything is reserved for it.
+// The fewest bytes a tree takes (a punct: tag, char, join, span; a text: its tag), so that a
+// count can be checked against the bytes left before anything is reserved for it.
 constexpr std::size_t kMinTreeBytes = 1 + 1 + 1 + 8;
+constexpr std::size_t kMinOutputTreeBytes = 1;
+
+// Text runs hold groups no deeper than the lexer takes, a run's parentheses included.
+constexpr std::size_t kMaxTextDepth = 256;
 
 class Writer {
  public:
@@ -38,12 +46,20 @@ class Writer {
   void u8(std::uint8_t value) { out_.push_back(value); }
   void u32(std::uint64_t value) {
     assert(value <= UINT32_MAX);
-    for (int shift = 0; shift < 32; shift += 8)
-      out_.push_back(static_cast<std::uint8_t>(value >> shift));
+    const std::uint8_t bytes[4] = {
+        static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    out_.insert(out_.end(), bytes, bytes + 4);
   }
   void span(SourceSpan span) {
     u32(span.start);
     u32(span.end);
+  }
+  void group_header(const DelimitedGroup& group) {
+    u8(static_cast<std::uint8_t>(Tag::Group));
+    u8(static_cast<std::uint8_t>(group.delimiter));
+    span(group.open_span);
+    span(group.close_span);
   }
   void string(std::string_view text) {
     u32(text.size());
@@ -56,9 +72,11 @@ class Writer {
 
 class Reader {
  public:
-  explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  Reader(std::span<const std::uint8_t> bytes, std::size_t min_tree_bytes)
+      : bytes_(bytes), min_tree_bytes_(min_tree_bytes) {}
 
   [[nodiscard]] std::size_t offset() const { return pos_; }
+  void seek(std::size_t offset) { pos_ = offset; }
   [[nodiscard]] std::size_t remaining() const { return bytes_.size() - pos_; }
   [[nodiscard]] bool failed() const { return !error_.empty(); }
   [[nodiscard]] std::string take_error() { return std::move(error_); }
@@ -108,7 +126,7 @@ class Reader {
   bool count(std::uint32_t& value, std::size_t promised) {
     const std::size_t at = pos_;
     if (!u32(value)) return false;
-    const std::size_t capacity = remaining() / kMinTreeBytes;
+    const std::size_t capacity = remaining() / min_tree_bytes_;
     if (promised > capacity || value > capacity - promised) {
       return fail("count exceeds the buffer", at);
     }
@@ -117,6 +135,7 @@ class Reader {
 
  private:
   std::span<const std::uint8_t> bytes_;
+  std::size_t min_tree_bytes_;
   std::size_t pos_ = 0;
   std::string error_;
 };
@@ -187,18 +206,170 @@ bool read_leaf(Reader& reader, Tag tag, TokenSeq& out) {
       return true;
     }
     case Tag::Group:
+    case Tag::Text:
       break;
   }
   return reader.fail("unknown tag", at - 1);
 }
 
+std::vector<std::uint8_t> new_buffer() {
+  std::vector<std::uint8_t> out;
+  out.reserve(4096);
+  out.insert(out.end(), std::begin(kMagic), std::end(kMagic));
+  Writer(out).u32(ORVEK_WIRE_VERSION);
+  return out;
+}
+
+// Which trees of an output can cross inside a text run, by their order in a depth-first walk:
+// those spanned `call_site` whose printed text lexes back as the same trees. A group can when
+// everything in it can.
+class TextRunMarks {
+ public:
+  TextRunMarks(const TokenSeq& tokens, SourceSpan call_site) : call_site_(call_site) {
+    mark(tokens, 0);
+  }
+
+  [[nodiscard]] bool plain(std::size_t index) const { return plain_[index] != 0; }
+  // The index of the tree after the one at `index` and everything in it.
+  [[nodiscard]] std::size_t end(std::size_t index) const { return end_[index]; }
+
+ private:
+  [[nodiscard]] bool plain_leaf(const TokenNode& node) const {
+    if (node.span() != call_site_) return false;
+    if (const PunctToken* punct = node.punct()) {
+      return punct->ch != '\'' || punct->join == PunctJoin::Joint;  // `' a` would not lex
+    }
+    if (const LiteralToken* literal = node.literal()) {
+      return !literal->text.empty() && literal->text[0] != '-';
+    }
+    return !node.ident()->text.empty();
+  }
+
+  // Whether `node` continues the joint punctuation character `joint` before it: lexed from
+  // text, a character is joint only before another (a lifetime's `'` before its identifier),
+  // and `//` or `/*` opens a comment.
+  static bool joins(char joint, const TokenNode& node) {
+    if (joint == '\'') return node.ident() != nullptr;
+    const PunctToken* punct = node.punct();
+    return punct != nullptr && punct->ch != '\'' &&
+           !(joint == '/' && (punct->ch == '/' || punct->ch == '*'));
+  }
+
+  void unmark(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; i = end_[i]) plain_[i] = 0;
+  }
+
+  // Marks the trees of `tokens` (and what they hold); gives whether all of them are plain.
+  bool mark(const TokenSeq& tokens, std::size_t depth) {
+    bool all = true;
+    std::size_t chain = kNone;  // the first of the joint characters that run up to this tree
+    char joint = 0;
+    for (const TokenNode& node : tokens) {
+      const std::size_t index = plain_.size();
+      plain_.push_back(0);
+      end_.push_back(0);
+      bool plain = false;
+      if (const DelimitedGroup* group = node.group()) {
+        const bool inner = mark(group->tokens(), depth + 1);
+        plain = inner && group->delimiter != GroupDelimiter::Invisible &&
+                group->open_span == call_site_ && group->close_span == call_site_ &&
+                depth + 1 < kMaxTextDepth;
+      } else {
+        plain = plain_leaf(node);
+      }
+      end_[index] = plain_.size();
+      if (chain != kNone && !(plain && joins(joint, node))) {
+        unmark(chain, index);
+        all = false;
+        chain = kNone;
+      }
+      plain_[index] = plain ? 1 : 0;
+      all = all && plain;
+      const PunctToken* punct = node.punct();
+      if (plain && punct != nullptr && punct->join == PunctJoin::Joint) {
+        if (chain == kNone) chain = index;
+        joint = punct->ch;
+      } else {
+        chain = kNone;
+      }
+    }
+    if (chain != kNone) {
+      unmark(chain, plain_.size());
+      all = false;
+    }
+    return all;
+  }
+
+  static constexpr std::size_t kNone = SIZE_MAX;
+  SourceSpan call_site_;
+  std::vector<std::uint8_t> plain_;
+  std::vector<std::size_t> end_;
+};
+
+// Writes an output stream: each run of plain trees as one text tree, its text in parentheses
+// in the runs' block, the rest as in `encode_token_stream`.
+class OutputWriter {
+ public:
+  explicit OutputWriter(const TextRunMarks& marks) : writer_(stream_), marks_(marks) {
+    stream_.reserve(1024);
+    runs_.reserve(4096);
+  }
+
+  // The buffer of `tokens`: header, the runs' block, the stream.
+  std::vector<std::uint8_t> buffer(const TokenSeq& tokens) && {
+    std::size_t index = 0;
+    stream(tokens, index);
+    std::vector<std::uint8_t> out = new_buffer();
+    out.reserve(out.size() + 4 + runs_.size() + stream_.size());
+    Writer(out).u32(runs_.size());
+    out.insert(out.end(), runs_.begin(), runs_.end());
+    out.insert(out.end(), stream_.begin(), stream_.end());
+    return out;
+  }
+
+ private:
+  // `index`: the mark of the first tree of `tokens`; left at the tree after them.
+  void stream(const TokenSeq& tokens, std::size_t& index) {
+    std::size_t count = 0;
+    bool in_run = false;
+    for (std::size_t i = index, k = 0; k < tokens.size(); ++k, i = marks_.end(i)) {
+      const bool plain = marks_.plain(i);
+      if (!(plain && in_run)) ++count;
+      in_run = plain;
+    }
+    writer_.u32(count);
+    for (std::size_t k = 0; k < tokens.size();) {
+      if (marks_.plain(index)) {
+        const std::size_t first = k;
+        for (; k < tokens.size() && marks_.plain(index); ++k) index = marks_.end(index);
+        runs_ += '(';
+        append_printed_tokens(runs_, std::span(tokens).subspan(first, k - first));
+        runs_ += ')';
+        writer_.u8(static_cast<std::uint8_t>(Tag::Text));
+        continue;
+      }
+      const TokenNode& node = tokens[k++];
+      ++index;
+      if (const DelimitedGroup* group = node.group()) {
+        writer_.group_header(*group);
+        stream(group->tokens(), index);
+      } else {
+        write_leaf(writer_, node);
+      }
+    }
+  }
+
+  std::vector<std::uint8_t> stream_;
+  Writer writer_;
+  const TextRunMarks& marks_;
+  std::string runs_;
+};
+
 }  // namespace
 
 std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
-  std::vector<std::uint8_t> out;
+  std::vector<std::uint8_t> out = new_buffer();
   Writer writer(out);
-  for (std::uint8_t byte : kMagic) writer.u8(byte);
-  writer.u32(ORVEK_WIRE_VERSION);
   writer.u32(tokens.size());
 
   // Depth first with an explicit stack, so that deep nesting costs no call stack.
@@ -215,10 +386,7 @@ std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
     }
     const TokenNode& node = (*top.seq)[top.next++];
     if (const DelimitedGroup* group = node.group()) {
-      writer.u8(static_cast<std::uint8_t>(Tag::Group));
-      writer.u8(static_cast<std::uint8_t>(group->delimiter));
-      writer.span(group->open_span);
-      writer.span(group->close_span);
+      writer.group_header(*group);
       writer.u32(group->tokens().size());
       stack.push_back({&group->tokens(), 0});
     } else {
@@ -228,8 +396,57 @@ std::vector<std::uint8_t> encode_token_stream(const TokenSeq& tokens) {
   return out;
 }
 
-DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
-  Reader reader(bytes);
+std::vector<std::uint8_t> encode_output_stream(const TokenSeq& tokens, SourceSpan call_site) {
+  const TextRunMarks marks(tokens, call_site);
+  return OutputWriter(marks).buffer(tokens);
+}
+
+namespace {
+
+// The text runs of an output buffer, lexed from its block, each run a parenthesised group.
+class TextRuns {
+ public:
+  // Reads the block; a fault goes to `reader`.
+  TextRuns(Reader& reader, SourceSpan span) {
+    const std::size_t at = reader.offset();
+    std::uint32_t length = 0;
+    if (!reader.u32(length) || length == 0) return;
+    std::string_view block;
+    reader.seek(at);
+    if (!reader.text(block)) return;
+    LexResult lexed = lex_fragment(block, span);
+    const auto parenthesised = [](const TokenNode& node) {
+      return node.group() != nullptr && node.group()->delimiter == GroupDelimiter::Parenthesis;
+    };
+    if (!lexed.ok() || !std::all_of(lexed.tokens.begin(), lexed.tokens.end(), parenthesised)) {
+      reader.fail("text runs do not lex as runs", at);
+      return;
+    }
+    runs_ = std::move(lexed.tokens);
+  }
+
+  // Appends the next run's tokens to `out`.
+  void take(Reader& reader, TokenSeq& out, std::size_t at) {
+    if (next_ == runs_.size()) {
+      reader.fail("a text tree without its run", at);
+      return;
+    }
+    const TokenSeq& run = runs_[next_++].group()->tokens();
+    out.insert(out.end(), run.begin(), run.end());
+  }
+
+  void check_all_taken(Reader& reader) const {
+    if (next_ != runs_.size()) reader.fail("text runs left unused", reader.offset());
+  }
+
+ private:
+  TokenSeq runs_;
+  std::size_t next_ = 0;
+};
+
+// Text runs are taken when `text_span` is given, their tokens spanned with it.
+DecodedTokens decode(std::span<const std::uint8_t> bytes, const SourceSpan* text_span) {
+  Reader reader(bytes, text_span == nullptr ? kMinTreeBytes : kMinOutputTreeBytes);
   std::vector<Frame> stack(1);
   std::uint32_t version = 0;
   if (reader.bytes(kMagic, sizeof kMagic)) {
@@ -238,6 +455,8 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
       reader.fail("unsupported version " + std::to_string(version), at);
     }
   }
+  std::optional<TextRuns> runs;
+  if (!reader.failed() && text_span != nullptr) runs.emplace(reader, *text_span);
   if (!reader.failed()) (void)reader.count(stack.back().remaining, 0);
   std::size_t promised = stack.back().remaining;  // trees announced and not yet read
 
@@ -257,6 +476,10 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
     const std::size_t at = reader.offset();
     std::uint8_t tag = 0;
     if (!reader.u8(tag)) break;
+    if (tag == static_cast<std::uint8_t>(Tag::Text) && runs) {
+      runs->take(reader, top.tokens, at);
+      continue;
+    }
     if (tag != static_cast<std::uint8_t>(Tag::Group)) {
       read_leaf(reader, static_cast<Tag>(tag), top.tokens);
       continue;
@@ -284,8 +507,19 @@ DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
   if (!reader.failed() && reader.remaining() != 0) {
     reader.fail("bytes after the stream", reader.offset());
   }
+  if (!reader.failed() && runs) runs->check_all_taken(reader);
   if (reader.failed()) return DecodedTokens{{}, reader.take_error()};
   return DecodedTokens{std::move(stack.front().tokens), {}};
+}
+
+}  // namespace
+
+DecodedTokens decode_token_stream(std::span<const std::uint8_t> bytes) {
+  return decode(bytes, nullptr);
+}
+
+DecodedTokens decode_output_stream(std::span<const std::uint8_t> bytes, SourceSpan call_site) {
+  return decode(bytes, &call_site);
 }
 
 }  // namespace orvek

@@ -9,7 +9,7 @@ class Printer {
   // Writes the text to `file` whenever a piece of it is ready, without wrapping.
   Printer(std::string& buffer, std::FILE* file) : out_(buffer), wrap_column_(0), file_(file) {}
 
-  void seq(const TokenSeq& tokens) {
+  void seq(std::span<const TokenNode> tokens) {
     for (const TokenNode& token : tokens) node(token);
   }
 
@@ -93,6 +93,10 @@ class Printer {
 };
 
 }  // namespace
+
+void append_printed_tokens(std::string& out, std::span<const TokenNode> tokens) {
+  Printer(out, 0).seq(tokens);
+}
 
 std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column) {
   std::string out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "platform/tokens/tokens.h"
@@ -25,5 +26,7 @@ namespace orvek {
 // large sequence is never held as one text.
 void print_tokens_to(const TokenSeq& tokens, std::FILE* file);
 [[nodiscard]] std::string print_token(const TokenNode& token);
+// Appends the text of `tokens` to `out`, laid out as `print_tokens` does without wrapping.
+void append_printed_tokens(std::string& out, std::span<const TokenNode> tokens);
 
 }  // namespace orvek

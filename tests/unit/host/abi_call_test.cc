@@ -147,7 +147,7 @@ TEST_F(AbiCall, LibraryRejectsABadHostOrInput) {
   output.release(output.data, output.len);
 
   host.abi_version = ORVEK_ABI_VERSION;
-  const std::uint8_t junk[] = {'O', 'V', 'K', 'T', 1, 0, 0, 0, 1, 0};
+  const std::uint8_t junk[] = {'O', 'V', 'K', 'T', ORVEK_WIRE_VERSION, 0, 0, 0, 1, 0};
   EXPECT_EQ(entry(&host, junk, sizeof junk, &output), ORVEK_CALL_FAILED);
   EXPECT_EQ(message(output),
             "invalid macro input: malformed token stream: unexpected end of buffer at byte 8");

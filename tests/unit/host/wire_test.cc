@@ -9,6 +9,7 @@
 
 #include "platform/host/abi.h"
 #include "platform/tokens/dump.h"
+#include "platform/tokens/lexer.h"
 
 namespace orvek {
 namespace {
@@ -103,6 +104,88 @@ TEST(Wire, RoundTripsTheEmptyStreamAndDeepNesting) {
   EXPECT_NE(too_deep.error.find("nested too deeply"), std::string::npos) << too_deep.error;
 }
 
+// Outputs cross with runs of call-site trees as text; they decode to the very same trees.
+TEST(Wire, OutputStreamsCrossCallSiteRunsAsText) {
+  const SourceSpan call_site = at(7, 7);
+  const auto lexed = [&](std::string_view text) { return lex_fragment(text, call_site).tokens; };
+  const auto concat = [](std::initializer_list<TokenSeq> parts) {
+    TokenSeq out;
+    for (const TokenSeq& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
+  const auto punct = [&](char ch, PunctJoin join) { return make_punct(ch, join, call_site); };
+  const TokenNode input_name = make_ident("Name", at(3, 3));
+
+  const TokenSeq all_call_site = lexed(
+      "impl<'a, T: ::std::fmt::Debug> Foo for Bar<'a> { fn f(&self) -> u8 { match *self { A => "
+      "1u8, _ => r#\"x\"#.len() as u8 } } } #[doc = \"d\"] const _: () = ();");
+  const std::vector<std::uint8_t> bytes = encode_output_stream(all_call_site, call_site);
+  // magic, version, the runs' length and text, then the stream: one tree, a text.
+  const std::size_t runs_end = 12 + bytes[8] + (bytes[9] << 8);
+  ASSERT_LT(runs_end + 4, bytes.size());
+  EXPECT_EQ(bytes[12], '(');
+  EXPECT_EQ(bytes[runs_end - 1], ')');
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + runs_end, bytes.end()),
+            (std::vector<std::uint8_t>{1, 0, 0, 0, 4}));
+
+  const TokenSeq cases[] = {
+      all_call_site,
+      // Input spans inside groups: the groups around them are sent tree by tree.
+      concat({lexed("impl<'a> X for"),
+              {input_name},
+              {make_group(
+                  GroupDelimiter::Brace,
+                  concat({lexed("fn f(&self) { match self {"), {input_name}, lexed("=> () } }")}),
+                  call_site)},
+              lexed(";")}),
+      // `::` before an input span: the run ends before the first `:`.
+      concat({lexed("a ::"), {input_name}, lexed(":: b")}),
+      // Jointness that text would not keep.
+      {punct('#', PunctJoin::Joint), make_ident("x", call_site), punct('/', PunctJoin::Joint),
+       punct('/', PunctJoin::Alone), punct('.', PunctJoin::Joint), punct('\'', PunctJoin::Joint),
+       make_ident("a", call_site), punct('=', PunctJoin::Joint)},
+      // An alone `'`, an invisible group, a negative literal, a joint character closing a group.
+      {punct('\'', PunctJoin::Alone), make_ident("a", call_site),
+       make_group(GroupDelimiter::Invisible, lexed("x + 1"), call_site),
+       make_literal(LiteralKind::Integer, "-1", 2, call_site),
+       make_group(GroupDelimiter::Parenthesis, TokenSeq{punct('-', PunctJoin::Joint)}, call_site)},
+      // A group whose delimiters carry input spans.
+      {make_group(GroupDelimiter::Bracket, lexed("a b"), at(4, 4))},
+  };
+  for (const TokenSeq& tokens : cases) {
+    const DecodedTokens decoded =
+        decode_output_stream(encode_output_stream(tokens, call_site), call_site);
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    EXPECT_TRUE(same_tokens(decoded.tokens, tokens)) << dump_tokens(decoded.tokens);
+    std::string want, got;
+    dump_spans(tokens, want);
+    dump_spans(decoded.tokens, got);
+    EXPECT_EQ(got, want) << dump_tokens(tokens);
+  }
+  // An input buffer holds no text; runs and text trees pair up.
+  const std::vector<std::uint8_t> input = encode_token_stream({punct('+', PunctJoin::Alone)});
+  std::vector<std::uint8_t> text_in_input = input;
+  text_in_input[12] = 4;
+  EXPECT_NE(decode_token_stream(text_in_input).error.find("unknown tag"), std::string::npos);
+  const auto fault = [&](std::vector<std::uint8_t> changed) {
+    return decode_output_stream(changed, call_site).error;
+  };
+  std::vector<std::uint8_t> unlexable = bytes;
+  unlexable[runs_end - 1] = '"';
+  EXPECT_NE(fault(unlexable).find("do not lex as runs"), std::string::npos);
+  // magic, version, the runs "(a)(b)", then `count` text trees.
+  const auto two_runs = [](std::uint8_t count) {
+    std::vector<std::uint8_t> out{
+        'O',   'V', 'K', 'T', ORVEK_WIRE_VERSION, 0, 0, 0, 6, 0, 0, 0, '(', 'a', ')', '(', 'b', ')',
+        count, 0,   0,   0};
+    out.insert(out.end(), count, 4);
+    return out;
+  };
+  EXPECT_TRUE(decode_output_stream(two_runs(2), call_site).ok());
+  EXPECT_NE(fault(two_runs(3)).find("without its run"), std::string::npos);
+  EXPECT_NE(fault(two_runs(1)).find("left unused"), std::string::npos);
+}
+
 // A buffer for `tokens` with `edit` applied to its bytes.
 std::vector<std::uint8_t> edited(const TokenSeq& tokens,
                                  const std::function<void(std::vector<std::uint8_t>&)>& edit) {
@@ -128,7 +211,7 @@ TEST(Wire, RejectsMalformedBuffers) {
   };
   const Case cases[] = {
       {"bad magic", edited(ident, [](auto& b) { b[0] = 'X'; })},
-      {"unsupported version 2", edited(ident, [](auto& b) { b[4] = 2; })},
+      {"unsupported version 3", edited(ident, [](auto& b) { b[4] = 3; })},
       {"bytes after the stream", edited(ident, [](auto& b) { b.push_back(0); })},
       {"count exceeds the buffer", edited(ident, [](auto& b) { b[8] = 2; })},
       // An inner group may not claim the bytes that its enclosing group's later trees need.
