@@ -95,7 +95,7 @@ class Printer {
 }  // namespace
 
 void append_printed_tokens(std::string& out, std::span<const TokenNode> tokens) {
-  Printer(out, 0).seq(tokens);
+  Printer(out, std::size_t{0}).seq(tokens);
 }
 
 std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column) {

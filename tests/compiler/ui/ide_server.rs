@@ -145,8 +145,11 @@ fn main() -> ExitCode {
     }
     for expansion in EXPANSIONS {
         let output = flat_tree::print(&server.expand(expansion.name, expansion.input));
+        // Spacing and jointness are the server's own where it lexes text: compare tokens only.
+        let squeezed: String = output.split_whitespace().collect();
         for text in expansion.contains {
-            if !output.contains(text) || output.contains("compile_error") {
+            let wanted: String = text.split_whitespace().collect();
+            if !squeezed.contains(&wanted) || output.contains("compile_error") {
                 failures.push(format!(
                     "{} {:?}: the output lacks {text:?}, or has an error:\n{output}",
                     expansion.name, expansion.input
