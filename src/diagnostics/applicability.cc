@@ -31,13 +31,10 @@ std::optional<SuggestionApplicability> parse_applicability(std::string_view text
 
 void applicability_tokens(const MacroCall& call, SuggestionApplicability applicability,
                           TokenSeq& out) {
-  const SourceSpan call_site = call.call_site();
-  append_ident_token(out, "orvek_errors", call_site);
-  append_punct_token(out, "::", call_site);
-  append_ident_token(out, "Applicability", call_site);
-  append_punct_token(out, "::", call_site);
-  append_ident_token(out, kApplicabilities[static_cast<std::size_t>(applicability)].variant,
-                     call_site);
+  static const Template kApplicability{"orvek_errors::Applicability::#variant"};
+  const std::string_view variant =
+      kApplicabilities[static_cast<std::size_t>(applicability)].variant;
+  kApplicability.expand_into(out, call.call_site(), {{"variant", call.new_ident(variant)}});
 }
 
 }  // namespace orvek

@@ -24,7 +24,7 @@ DeriveResult<TokenSeq> diag_statements(MacroCall& call, DiagnosticGenState& stat
   if (first && first->form == AttrMeta::Form::Path) {
     state.slug.fill_once(call, first->path, attribute_span(attribute));
     next = 1;
-  } else if (!is_key_value_named(items[0], "code")) {
+  } else if (!is_key_value_named(items[0], AttributeKind::Code)) {
     return emit_and_fail(call, unsupported_nested_attribute(attribute, items[0]),
                          HelpDecoration{std::string(kSlugFirstHelp)});
   }
@@ -36,7 +36,7 @@ DeriveResult<TokenSeq> diag_statements(MacroCall& call, DiagnosticGenState& stat
       call.emit_diagnostic(unsupported_nested_attribute(attribute, item));
       continue;
     }
-    if (arg->key != "code") {
+    if (attribute_kind(arg->key) != AttributeKind::Code) {
       CompilerDiagnostic diagnostic = unsupported_nested_attribute(attribute, item);
       diagnostic_add_help(diagnostic,
                           "only `code` is a valid nested attributes following the slug");
@@ -91,11 +91,12 @@ TokenSeq deref_binding(const MacroCall& call, const IdentToken& binding) {
 DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGenState& state,
                                                    const AttributeNode& attribute) {
   const TokenText& name = attribute_name(attribute);
+  const AttributeKind kind = attribute_kind(name);
   const SourceSpan span = attribute_span(attribute);
   ORVEK_TRY(const AttrMeta meta, attribute_meta(attribute));
   switch (meta.form) {
     case AttrMeta::Form::Path:
-      if (name != "diag") {
+      if (kind != AttributeKind::Diag) {
         const IdentToken method = call.new_ident(message_method_name(name), span);
         return plain_subdiagnostic_call(call, state, method, subdiag_slug(call, method));
       }
@@ -105,22 +106,26 @@ DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGe
     case AttrMeta::Form::List:
       break;
   }
-  if (name == "error" || name == "lint") {
-    return emit_and_fail(call, unsupported_attribute(attribute, meta),
-                         HelpDecoration{"`error` and `lint` have been replaced by `diag`"});
+  switch (kind) {
+    case AttributeKind::Error:
+    case AttributeKind::Lint:
+      return emit_and_fail(call, unsupported_attribute(attribute, meta),
+                           HelpDecoration{"`error` and `lint` have been replaced by `diag`"});
+    case AttributeKind::WarnUnderscore:
+      return emit_and_fail(call, unsupported_attribute(attribute, meta),
+                           HelpDecoration{"`warn_` have been replaced by `warning`"});
+    case AttributeKind::Diag:
+      return diag_statements(call, state, attribute, meta);
+    case AttributeKind::Help:
+    case AttributeKind::Note:
+    case AttributeKind::Warning:
+      return message_attribute_statements(call, state, attribute, meta,
+                                          call.new_ident(message_method_name(name), span));
+    default:
+      return emit_and_fail(
+          call, unsupported_attribute(attribute, meta),
+          HelpDecoration{"only `diag`, `help`, `note` and `warning` are valid attributes"});
   }
-  if (name == "warn_") {
-    return emit_and_fail(call, unsupported_attribute(attribute, meta),
-                         HelpDecoration{"`warn_` have been replaced by `warning`"});
-  }
-  if (name == "diag") return diag_statements(call, state, attribute, meta);
-  if (name == "help" || name == "note" || name == "warning") {
-    return message_attribute_statements(call, state, attribute, meta,
-                                        call.new_ident(message_method_name(name), span));
-  }
-  return emit_and_fail(
-      call, unsupported_attribute(attribute, meta),
-      HelpDecoration{"only `diag`, `help`, `note` and `warning` are valid attributes"});
 }
 
 TokenSeq prologue_statements(MacroCall& call, DiagnosticGenState& state, const DeriveShape& shape) {
@@ -136,7 +141,7 @@ TokenSeq prologue_statements(MacroCall& call, DiagnosticGenState& state, const D
 bool field_is_moved(const FieldNode& field) {
   return field.attrs.empty() || type_path_ends_with(field.type, {"orvek_errors", "MultiSpan"}) ||
          std::any_of(field.attrs.begin(), field.attrs.end(), [](const AttributeNode& attribute) {
-           return attribute_name(attribute) == "subdiagnostic";
+           return attribute_kind(attribute) == AttributeKind::Subdiagnostic;
          });
 }
 

@@ -54,10 +54,6 @@ class DiagnosticGenState final : public FieldBindingLookup {
                                                                  DiagnosticGenState& state,
                                                                  const AttributeNode& attribute);
 
-// The method that a message attribute calls and the `_subdiag` constant it names: the
-// attribute's name, but `warn` for `warning`.
-[[nodiscard]] std::string_view message_method_name(std::string_view attribute_name);
-
 // `_subdiag::#name` at the call site, `#name` keeping its own span.
 [[nodiscard]] TokenSeq subdiag_slug(const MacroCall& call, const IdentToken& name);
 

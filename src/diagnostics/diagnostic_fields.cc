@@ -1,16 +1,13 @@
 // The statements of one field of a diagnostic struct: a message argument, or what each of its
 // attributes (`primary_span`, `label`, `note`, `help`, `warning`, `subdiagnostic`, `skip_arg`,
 // the suggestions) adds to the diagnostic.
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "src/diagnostics/diagnostic_builder.h"
 
 namespace orvek {
-
-std::string_view message_method_name(std::string_view attribute_name) {
-  return attribute_name == "warning" ? "warn" : attribute_name;
-}
 
 TokenSeq subdiag_slug(const MacroCall& call, const IdentToken& name) {
   static const Template kSubdiagSlug{"_subdiag::#name"};
@@ -44,7 +41,7 @@ DeriveResult<TokenSeq> message_statement(MacroCall& call, const DiagnosticGenSta
                                          const FieldContext& context, TokenSeq binding_expr,
                                          const QuoteValue& slug) {
   const IdentToken kind = message_kind(call, attribute.path.segments.back().ident);
-  if (kind.text == "label") {
+  if (attribute_kind(attribute) == AttributeKind::Label) {
     ORVEK_RETURN_IF_ERROR(require_span_field(call, attribute, meta, context));
     return spanned_subdiagnostic_call(call, state, std::move(binding_expr), kind, slug);
   }
@@ -57,16 +54,18 @@ DeriveResult<TokenSeq> message_statement(MacroCall& call, const DiagnosticGenSta
   return field_type_error(call, attribute, meta, "`Span` or `()`");
 }
 
-bool is_message_attribute(std::string_view name) {
-  return name == "label" || name == "note" || name == "help" || name == "warning";
+bool is_message_attribute(AttributeKind kind) {
+  return kind == AttributeKind::Label || kind == AttributeKind::Note ||
+         kind == AttributeKind::Help || kind == AttributeKind::Warning;
 }
 
 DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGenState& state,
                                             const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context, TokenSeq binding_expr) {
   const TokenText& name = attribute_name(attribute);
-  if (name == "skip_arg") return TokenSeq{};
-  if (name == "primary_span") {
+  const AttributeKind kind = attribute_kind(name);
+  if (kind == AttributeKind::SkipArg) return TokenSeq{};
+  if (kind == AttributeKind::PrimarySpan) {
     if (state.target == DiagnosticTarget::Lint) {
       return emit_and_fail(
           call, unsupported_attribute(attribute, meta),
@@ -77,11 +76,11 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
     return kSetSpan.expand(call.call_site(),
                            {{"diag", state.diag_ident}, {"value", std::move(binding_expr)}});
   }
-  if (is_message_attribute(name)) {
+  if (is_message_attribute(kind)) {
     return message_statement(call, state, attribute, meta, context, std::move(binding_expr),
                              subdiag_slug(call, call.new_ident(message_method_name(name))));
   }
-  if (name == "subdiagnostic") {
+  if (kind == AttributeKind::Subdiagnostic) {
     static const Template kSubdiagnostic{"#diag.subdiagnostic(#value);"};
     return kSubdiagnostic.expand(call.call_site(),
                                  {{"diag", state.diag_ident}, {"value", std::move(binding_expr)}});
@@ -94,12 +93,11 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
 DeriveResult<TokenSeq> list_field_attribute(MacroCall& call, const DiagnosticGenState& state,
                                             const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context, TokenSeq binding_expr) {
-  const TokenText& name = attribute_name(attribute);
-  if (name == "suggestion" || name == "suggestion_short" || name == "suggestion_hidden" ||
-      name == "suggestion_verbose") {
+  const AttributeKind kind = attribute_kind(attribute);
+  if (const std::optional<SuggestionForm> form = suggestion_form(kind); form && !form->multipart) {
     return suggestion_statement(call, state, attribute, meta, context);
   }
-  if (!is_message_attribute(name)) {
+  if (!is_message_attribute(kind)) {
     return emit_and_fail(call, unsupported_attribute(attribute, meta),
                          HelpDecoration{"only `label`, `help`, `note`, `warn` or "
                                         "`suggestion{,_short,_hidden,_verbose}` are valid field "
@@ -139,7 +137,7 @@ TokenSeq field_attribute_statements(MacroCall& call, const DiagnosticGenState& s
   static const Template kClone{"#b.clone()"};
   TokenSeq binding_expr;
   bool wrapped = true;
-  if (attribute_name(attribute) == "primary_span" &&
+  if (attribute_kind(attribute) == AttributeKind::PrimarySpan &&
       wrapper.kind() == FieldWrapper::Kind::Repeated) {
     binding_expr = kClone.expand(call.call_site(), {{"b", name}});
     wrapped = false;

@@ -91,9 +91,10 @@ DeriveResult<TokenSeq> suggestion_statement(MacroCall& call, const DiagnosticGen
     if (const std::optional<KeyStringArg> arg = key_string_arg(item)) {
       const StringArgument& text = arg->text;
       const SourceSpan item_span = syntax_node_span(item, call_site);
-      if (arg->key == "code") {
+      const AttributeKind key = attribute_kind(arg->key);
+      if (key == AttributeKind::Code) {
         code = expand_code_format(call, state, text.value, text.span);
-      } else if (arg->key == "applicability") {
+      } else if (key == AttributeKind::Applicability) {
         if (target.applicability) {
           call.emit_diagnostic(
               error_at(item_span, "applicability cannot be set in both the field and attribute"));
@@ -127,13 +128,15 @@ DeriveResult<TokenSeq> suggestion_statement(MacroCall& call, const DiagnosticGen
   static const Template kSuggestion{
       "#diag.#method(#span, orvek_errors::fluent::#message, #code, #applicability);"};
   return kSuggestion.expand(
-      call_site, {{"diag", state.diag_ident},
-                  {"method", call.new_ident("span_" + attribute_name(attribute))},
-                  {"span", std::move(target.span)},
-                  {"message", message ? QuoteValue(*message)
-                                      : subdiag_slug(call, call.new_ident("suggestion"))},
-                  {"code", code ? std::move(*code) : kDefaultCode.expand(call_site, {})},
-                  {"applicability", std::move(*target.applicability)}});
+      call_site,
+      {{"diag", state.diag_ident},
+       {"method", call.new_ident("span_" + attribute_name(attribute))},
+       {"span", std::move(target.span)},
+       {"message", message
+                       ? QuoteValue(*message)
+                       : subdiag_slug(call, call.new_ident(spelling(AttributeKind::Suggestion)))},
+       {"code", code ? std::move(*code) : kDefaultCode.expand(call_site, {})},
+       {"applicability", std::move(*target.applicability)}});
 }
 
 }  // namespace orvek

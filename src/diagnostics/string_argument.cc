@@ -22,9 +22,9 @@ std::optional<KeyStringArg> key_string_arg(const NestedArg& item) {
   return KeyStringArg{item.meta->path.segments.back().ident.text, std::move(*text)};
 }
 
-bool is_key_value_named(const NestedArg& item, std::string_view key) {
+bool is_key_value_named(const NestedArg& item, AttributeKind key) {
   return item.meta && item.meta->form == AttrMeta::Form::NameValue &&
-         item.meta->path.segments.back().ident.text == key;
+         attribute_kind(item.meta->path.segments.back().ident.text) == key;
 }
 
 }  // namespace orvek

@@ -14,21 +14,17 @@ namespace orvek {
 namespace detail {
 namespace {
 
-struct SuffixSpelling {
-  SuggestionSuffix suffix;
-  std::string_view text;   // after "suggestion" in the attribute's name
-  std::string_view style;  // variant of `orvek_errors::SuggestionStyle`
-};
+// The variants of `orvek_errors::SuggestionStyle`, indexed by `SuggestionSuffix`.
+constexpr std::array<std::string_view, 4> kSuggestionStyles{"ShowCode", "HideCodeInline",
+                                                            "HideCodeAlways", "ShowAlways"};
 
-constexpr std::array<SuffixSpelling, 4> kSuffixes{{
-    {SuggestionSuffix::Plain, "", "ShowCode"},
-    {SuggestionSuffix::Short, "_short", "HideCodeInline"},
-    {SuggestionSuffix::Hidden, "_hidden", "HideCodeAlways"},
-    {SuggestionSuffix::Verbose, "_verbose", "ShowAlways"},
+// The kinds without a suggestion and the attributes that declare them.
+constexpr std::array<std::pair<SubdiagnosticKind::Tag, AttributeKind>, 4> kMessageKinds{{
+    {SubdiagnosticKind::Tag::Label, AttributeKind::Label},
+    {SubdiagnosticKind::Tag::Note, AttributeKind::Note},
+    {SubdiagnosticKind::Tag::Help, AttributeKind::Help},
+    {SubdiagnosticKind::Tag::Warning, AttributeKind::Warning},
 }};
-
-constexpr std::string_view kSuggestionPrefix = "suggestion";
-constexpr std::string_view kMultipartPrefix = "multipart_suggestion";
 
 // Emits "invalid applicability" at `span`; the suggestion goes on as `Unspecified`.
 SuggestionApplicability report_invalid_applicability(MacroCall& call, SourceSpan span) {
@@ -42,35 +38,22 @@ TokenSeq default_applicability_tokens(const MacroCall& call) {
   return tokens;
 }
 
-std::optional<SuggestionSuffix> parse_suggestion_suffix(std::string_view text) {
-  for (const SuffixSpelling& spelling : kSuffixes) {
-    if (spelling.text == text) return spelling.suffix;
-  }
-  return std::nullopt;
-}
-
 TokenSeq suggestion_style_tokens(const MacroCall& call, SuggestionSuffix suffix) {
   static const Template kStyle{"orvek_errors::SuggestionStyle::#style"};
-  const std::string_view style = kSuffixes[static_cast<std::size_t>(suffix)].style;
+  const std::string_view style = kSuggestionStyles[static_cast<std::size_t>(suffix)];
   return kStyle.expand(call.call_site(), {{"style", call.new_ident(std::string(style))}});
 }
 
-// The kind that an attribute name declares, or nothing for a name that declares none.
-std::optional<SubdiagnosticKind> kind_for_name(std::string_view name) {
+// The subdiagnostic kind that an attribute declares, or nothing for an attribute that declares
+// none.
+std::optional<SubdiagnosticKind> kind_of_attribute(AttributeKind attribute) {
   using Tag = SubdiagnosticKind::Tag;
-  if (name == "label") return SubdiagnosticKind{Tag::Label, {}, {}};
-  if (name == "note") return SubdiagnosticKind{Tag::Note, {}, {}};
-  if (name == "help") return SubdiagnosticKind{Tag::Help, {}, {}};
-  if (name == "warning") return SubdiagnosticKind{Tag::Warning, {}, {}};
-  if (name.starts_with(kSuggestionPrefix)) {
-    if (auto suffix = parse_suggestion_suffix(name.substr(kSuggestionPrefix.size()))) {
-      return SubdiagnosticKind{Tag::Suggestion, *suffix, {}};
-    }
+  if (const std::optional<SuggestionForm> form = suggestion_form(attribute)) {
+    return SubdiagnosticKind{
+        form->multipart ? Tag::MultipartSuggestion : Tag::Suggestion, form->suffix, {}};
   }
-  if (name.starts_with(kMultipartPrefix)) {
-    if (auto suffix = parse_suggestion_suffix(name.substr(kMultipartPrefix.size()))) {
-      return SubdiagnosticKind{Tag::MultipartSuggestion, *suffix, {}};
-    }
+  for (const auto& [tag, message_attribute] : kMessageKinds) {
+    if (message_attribute == attribute) return SubdiagnosticKind{tag, {}, {}};
   }
   return std::nullopt;
 }
@@ -85,19 +68,10 @@ TokenSeq expand_variant(MacroCall& call, const IdentToken& diag_ident, SourceSpa
 }  // namespace
 
 std::string_view SubdiagnosticKind::method_name() const {
-  switch (tag) {
-    case Tag::Label:
-      return "label";
-    case Tag::Note:
-      return "note";
-    case Tag::Help:
-      return "help";
-    case Tag::Warning:
-      return "warn";
-    case Tag::Suggestion:
-      return "suggestion_with_style";
-    case Tag::MultipartSuggestion:
-      return "multipart_suggestion_with_style";
+  if (tag == Tag::Suggestion) return "suggestion_with_style";
+  if (tag == Tag::MultipartSuggestion) return "multipart_suggestion_with_style";
+  for (const auto& [message_tag, attribute] : kMessageKinds) {
+    if (message_tag == tag) return message_method_name(attribute);
   }
   return {};
 }
@@ -139,7 +113,7 @@ DeriveResult<KindList::value_type> SubdiagnosticVariantState::read_kind_attribut
   if (meta.form != AttrMeta::Form::List) {
     return emit_and_fail(call_, unsupported_attribute(attribute, meta));
   }
-  std::optional<SubdiagnosticKind> found = kind_for_name(name);
+  std::optional<SubdiagnosticKind> found = kind_of_attribute(attribute_kind(name));
   if (!found) return emit_and_fail(call_, unsupported_attribute(attribute, meta));
   SubdiagnosticKind kind = std::move(*found);
 
@@ -152,7 +126,8 @@ DeriveResult<KindList::value_type> SubdiagnosticVariantState::read_kind_attribut
     const NestedArg& first = items.front();
     if (first.meta && first.meta->form == AttrMeta::Form::Path) {
       slug = &first.meta->path;
-    } else if (!is_key_value_named(first, "code") && !is_key_value_named(first, "applicability")) {
+    } else if (!is_key_value_named(first, AttributeKind::Code) &&
+               !is_key_value_named(first, AttributeKind::Applicability)) {
       return emit_and_fail(
           call_, unsupported_nested_attribute(attribute, first),
           HelpDecoration{"first argument of the attribute should be the diagnostic slug"});
@@ -189,7 +164,8 @@ DeriveStatus SubdiagnosticVariantState::read_kind_item(const AttributeNode& attr
   }
   std::optional<KeyStringArg> arg = key_string_arg(item);
   if (!arg) return emit_and_fail(call_, unsupported_nested_attribute(attribute, item));
-  if (arg->key == "code") {
+  const AttributeKind key = attribute_kind(arg->key);
+  if (key == AttributeKind::Code) {
     if (kind.tag == Tag::Suggestion) {
       code.fill_once(call_, expand_code_format(call_, *this, arg->text.value, arg->text.span),
                      item_span);
@@ -199,7 +175,7 @@ DeriveStatus SubdiagnosticVariantState::read_kind_item(const AttributeNode& attr
     }
     return Unit{};
   }
-  if (arg->key == "applicability") {
+  if (key == AttributeKind::Applicability) {
     if (kind.tag == Tag::Suggestion || kind.tag == Tag::MultipartSuggestion) {
       const std::optional<SuggestionApplicability> parsed = parse_applicability(arg->text.value);
       const SuggestionApplicability value =

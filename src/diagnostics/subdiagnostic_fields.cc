@@ -64,10 +64,10 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
     const AttributeNode& attribute, KindSummary summary, const FieldContext& context,
     const AttrMeta& meta) {
   const SourceSpan span = attribute_span(attribute);
-  const TokenText& name = attribute_name(attribute);
+  const AttributeKind kind = attribute_kind(attribute);
   const auto unsupported = [&] { return unsupported_attribute(attribute, meta); };
-  if (name == "skip_arg") return TokenSeq{};
-  if (name == "primary_span") {
+  if (kind == AttributeKind::SkipArg) return TokenSeq{};
+  if (kind == AttributeKind::PrimarySpan) {
     if (summary.any_multipart) {
       return emit_and_fail(
           call_, unsupported(),
@@ -78,7 +78,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
     primary_span_field_.fill_once(call_, binding_name(call_, context.binding), span);
     return TokenSeq{};
   }
-  if (name == "suggestion_part") {
+  if (kind == AttributeKind::SuggestionPart) {
     saw_suggestion_part_ = true;
     if (!summary.any_multipart) {
       return emit_and_fail(call_, unsupported(),
@@ -88,7 +88,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::bare_field_attribute(
     call_.emit_diagnostic(error_at(span, std::string(kPartWithoutCode)));
     return TokenSeq{};
   }
-  if (name == "applicability") {
+  if (kind == AttributeKind::Applicability) {
     if (summary.any_multipart || summary.any_suggestion) {
       ORVEK_RETURN_IF_ERROR(require_applicability_field(call_, attribute, meta, context));
       applicability_slot_.fill_once(call_, {TokenNode{binding_name(call_, context.binding)}}, span);
@@ -106,7 +106,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::list_field_attribute(
     const AttrMeta& meta) {
   static const Template kPush{"suggestions.push((#binding, #code));"};
   const SourceSpan span = attribute_span(attribute);
-  if (attribute_name(attribute) != "suggestion_part") {
+  if (attribute_kind(attribute) != AttributeKind::SuggestionPart) {
     return emit_and_fail(call_, unsupported_attribute(attribute, meta),
                          valid_field_attributes_help(summary.any_multipart, summary.all_multipart));
   }
@@ -122,7 +122,7 @@ DeriveResult<TokenSeq> SubdiagnosticVariantState::list_field_attribute(
   for (const NestedArg& item : meta.nested.items) {
     std::optional<KeyStringArg> arg = key_string_arg(item);
     if (!arg) return emit_and_fail(call_, unsupported_nested_attribute(attribute, item));
-    if (arg->key != "code") {
+    if (attribute_kind(arg->key) != AttributeKind::Code) {
       return emit_and_fail(call_, unsupported_nested_attribute(attribute, item),
                            HelpDecoration{"`code` is the only valid nested attribute"});
     }

@@ -15,14 +15,6 @@
 
 namespace orvek::detail {
 
-// The display style of a suggestion, from the suffix of its attribute's name.
-enum class SuggestionSuffix : std::uint8_t {
-  Plain,    // ""         orvek_errors::SuggestionStyle::ShowCode
-  Short,    // "_short"   orvek_errors::SuggestionStyle::HideCodeInline
-  Hidden,   // "_hidden"  orvek_errors::SuggestionStyle::HideCodeAlways
-  Verbose,  // "_verbose" orvek_errors::SuggestionStyle::ShowAlways
-};
-
 // What one variant attribute declares.
 struct SubdiagnosticKind {
   enum class Tag : std::uint8_t { Label, Note, Help, Warning, Suggestion, MultipartSuggestion };

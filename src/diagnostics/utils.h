@@ -17,6 +17,7 @@
 #include "platform/host/host.h"
 #include "platform/structure/structure.h"
 #include "platform/syntax/syntax.h"
+#include "src/diagnostics/attribute_kind.h"
 #include "src/diagnostics/error.h"
 
 namespace orvek {
@@ -190,6 +191,6 @@ struct KeyStringArg {
 [[nodiscard]] std::optional<KeyStringArg> key_string_arg(const NestedArg& item);
 
 // True for a `key = value` item whose key's last segment is `key`, whatever the value.
-[[nodiscard]] bool is_key_value_named(const NestedArg& item, std::string_view key);
+[[nodiscard]] bool is_key_value_named(const NestedArg& item, AttributeKind key);
 
 }  // namespace orvek

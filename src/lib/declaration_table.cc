@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <iterator>
+#include <span>
 
 #include "platform/host/abi_call.h"
+#include "src/diagnostics/attribute_kind.h"
 #include "src/diagnostics/diagnostic.h"
 #include "src/diagnostics/subdiagnostic.h"
 #include "src/hash_stable/hash_stable.h"
@@ -21,49 +23,30 @@ constexpr const char* kStableHasher[] = {"stable_hasher"};
 constexpr const char* kTypeFoldable[] = {"type_foldable"};
 constexpr const char* kTypeVisitable[] = {"type_visitable"};
 constexpr const char* kLift[] = {"lift"};
-constexpr const char* kDiagnostic[] = {"diag",
-                                       "help",
-                                       "note",
-                                       "warning",
-                                       "skip_arg",
-                                       "primary_span",
-                                       "label",
-                                       "subdiagnostic",
-                                       "suggestion",
-                                       "suggestion_short",
-                                       "suggestion_hidden",
-                                       "suggestion_verbose"};
-constexpr const char* kSubdiagnostic[] = {"label",
-                                          "help",
-                                          "note",
-                                          "warning",
-                                          "suggestion",
-                                          "suggestion_short",
-                                          "suggestion_hidden",
-                                          "suggestion_verbose",
-                                          "multipart_suggestion",
-                                          "multipart_suggestion_short",
-                                          "multipart_suggestion_hidden",
-                                          "multipart_suggestion_verbose",
-                                          "skip_arg",
-                                          "primary_span",
-                                          "suggestion_part",
-                                          "applicability"};
+constexpr auto kDiagnostic = [] {
+  using enum AttributeKind;
+  return kSpellingsOf<Diag, Help, Note, Warning, SkipArg, PrimarySpan, Label, Subdiagnostic,
+                      Suggestion, SuggestionShort, SuggestionHidden, SuggestionVerbose>;
+}();
+constexpr auto kSubdiagnostic = [] {
+  using enum AttributeKind;
+  return kSpellingsOf<Label, Help, Note, Warning, Suggestion, SuggestionShort, SuggestionHidden,
+                      SuggestionVerbose, MultipartSuggestion, MultipartSuggestionShort,
+                      MultipartSuggestionHidden, MultipartSuggestionVerbose, SkipArg, PrimarySpan,
+                      SuggestionPart, Applicability>;
+}();
 
 template <MacroEntry entry>
 constexpr OrvekMacroDeclaration function_like(const char* name) {
   return {ORVEK_MACRO_FUNCTION_LIKE, 0, name, nullptr, abi_entry_point<entry>};
 }
 
+// Without attributes, the table holds a null list.
 template <DeriveGenerator generator>
-constexpr OrvekMacroDeclaration derive(const char* name) {
-  return {ORVEK_MACRO_DERIVE, 0, name, nullptr, abi_entry_point<derive_entry<generator>>};
-}
-
-template <DeriveGenerator generator, std::size_t count>
-constexpr OrvekMacroDeclaration derive(const char* name, const char* const (&attributes)[count]) {
-  return {ORVEK_MACRO_DERIVE, static_cast<std::uint32_t>(count), name, attributes,
-          abi_entry_point<derive_entry<generator>>};
+constexpr OrvekMacroDeclaration derive(const char* name,
+                                       std::span<const char* const> attributes = {}) {
+  return {ORVEK_MACRO_DERIVE, static_cast<std::uint32_t>(attributes.size()), name,
+          attributes.data(), abi_entry_point<derive_entry<generator>>};
 }
 
 constexpr OrvekMacroDeclaration kDeclarations[] = {
