@@ -1,6 +1,7 @@
 #include "platform/host/abi_call.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -20,12 +21,33 @@ static_assert(static_cast<std::uint32_t>(DiagnosticLevel::Error) == ORVEK_LEVEL_
               static_cast<std::uint32_t>(DiagnosticLevel::Warning) == ORVEK_LEVEL_WARNING &&
               static_cast<std::uint32_t>(DiagnosticLevel::Note) == ORVEK_LEVEL_NOTE &&
               static_cast<std::uint32_t>(DiagnosticLevel::Help) == ORVEK_LEVEL_HELP);
-// The sizes that abi.h documents for 64-bit targets.
-static_assert(sizeof(OrvekSpan) == 8);
+// The layout that bridge/src/abi.rs mirrors, and asserts too, on 64-bit targets.
+static_assert(sizeof(OrvekSpan) == 8 && offsetof(OrvekSpan, end) == 4);
 static_assert(sizeof(void*) != 8 ||
-              (sizeof(OrvekDiagnosticPart) == 40 && sizeof(OrvekHost) == 64 &&
-               sizeof(OrvekBuffer) == 24 && sizeof(OrvekMacroDeclaration) == 32 &&
-               sizeof(OrvekMacroDeclarationTable) == 24));
+              (sizeof(OrvekDiagnosticPart) == 40 && offsetof(OrvekDiagnosticPart, depth) == 4 &&
+               offsetof(OrvekDiagnosticPart, message) == 8 &&
+               offsetof(OrvekDiagnosticPart, message_len) == 16 &&
+               offsetof(OrvekDiagnosticPart, spans) == 24 &&
+               offsetof(OrvekDiagnosticPart, span_count) == 32));
+static_assert(sizeof(void*) != 8 ||
+              (sizeof(OrvekHost) == 64 && offsetof(OrvekHost, reserved) == 4 &&
+               offsetof(OrvekHost, context) == 8 && offsetof(OrvekHost, call_site) == 16 &&
+               offsetof(OrvekHost, emit_diagnostic) == 24 &&
+               offsetof(OrvekHost, span_source_file) == 32 &&
+               offsetof(OrvekHost, source_file_path) == 40 &&
+               offsetof(OrvekHost, write_stderr) == 48 &&
+               offsetof(OrvekHost, package_directory) == 56));
+static_assert(sizeof(void*) != 8 || (sizeof(OrvekBuffer) == 24 && offsetof(OrvekBuffer, len) == 8 &&
+                                     offsetof(OrvekBuffer, release) == 16));
+static_assert(sizeof(void*) != 8 || (sizeof(OrvekMacroDeclaration) == 32 &&
+                                     offsetof(OrvekMacroDeclaration, attribute_count) == 4 &&
+                                     offsetof(OrvekMacroDeclaration, name) == 8 &&
+                                     offsetof(OrvekMacroDeclaration, attributes) == 16 &&
+                                     offsetof(OrvekMacroDeclaration, entry) == 24));
+static_assert(sizeof(void*) != 8 || (sizeof(OrvekMacroDeclarationTable) == 24 &&
+                                     offsetof(OrvekMacroDeclarationTable, wire_version) == 4 &&
+                                     offsetof(OrvekMacroDeclarationTable, count) == 8 &&
+                                     offsetof(OrvekMacroDeclarationTable, declarations) == 16));
 
 OrvekSpan to_abi(SourceSpan span) {
   return {span.start, span.end};
