@@ -65,11 +65,6 @@ void interpolate_string_literal(TokenSeq& out, std::string_view value, SourceSpa
   out.push_back(make_string_literal(value, span));
 }
 
-void interpolate_integer_literal(TokenSeq& out, std::uint64_t value, std::string_view suffix,
-                                 SourceSpan span) {
-  out.push_back(make_integer_literal(value, suffix, span));
-}
-
 IdentToken make_formatted_ident(std::string_view format, const IdentToken& ident) {
   std::string text;
   text.reserve(format.size() + ident.text.size());

@@ -146,9 +146,8 @@ TokenSeq generate_newtype(const NewtypeValues& values, SourceSpan call_site) {
       values.debug_impl.value_or(DebugImplChoice{DebugImplChoice::Kind::Format, "{}"});
   TokenSeq debug;
   if (debug_impl.kind == DebugImplChoice::Kind::Format) {
-    TokenSeq format_literal;
-    interpolate_string_literal(format_literal, debug_impl.format, call_site);
-    kDebug.expand_into(debug, call_site, {{"Name", name}, {"format", std::move(format_literal)}});
+    kDebug.expand_into(debug, call_site,
+                       {{"Name", name}, {"format", QuoteValue::str(debug_impl.format)}});
   }
 
   return kNewtype.expand(

@@ -69,11 +69,8 @@ Result<AttributeNode> default_doc_from_description(const SeparatedList<ExprNode>
   }
 
   static const Template kDoc{"#[doc = #text]"};
-  TokenSeq text_literal;
-  interpolate_string_literal(
-      text_literal, "[query description - consider adding a doc-comment!] " + text, call_site);
-  return parse_attribute_tokens(kDoc.expand(call_site, {{"text", std::move(text_literal)}}),
-                                call_site);
+  const QuoteValue doc = QuoteValue::str("[query description - consider adding a doc-comment!] " + text);
+  return parse_attribute_tokens(kDoc.expand(call_site, {{"text", doc}}), call_site);
 }
 
 }  // namespace orvek::detail
