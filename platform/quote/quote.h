@@ -126,6 +126,9 @@ class Template {
                    std::initializer_list<QuoteBinding> bindings) const;
   void expand_into(TokenSeq& out, SourceSpan span, const std::vector<QuoteBinding>& bindings) const;
 
+  // The text as written, for reporting a fault.
+  [[nodiscard]] std::string_view text() const { return text_; }
+
  private:
   const detail::CompiledTemplate& compiled() const;
   std::string text_;

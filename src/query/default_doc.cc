@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/quote/parse_template.h"
 #include "platform/quote/quote.h"
 #include "platform/tokens/printer.h"
 #include "src/query/query_list.h"
@@ -70,7 +71,7 @@ Result<AttributeNode> default_doc_from_description(const SeparatedList<ExprNode>
 
   static const Template kDoc{"#[doc = #text]"};
   const QuoteValue doc = QuoteValue::str("[query description - consider adding a doc-comment!] " + text);
-  return parse_attribute_tokens(kDoc.expand(call_site, {{"text", doc}}), call_site);
+  return parse_template<AttributeNode>(kDoc, call_site, {{"text", doc}});
 }
 
 }  // namespace orvek::detail
