@@ -70,7 +70,8 @@ Result<AttributeNode> default_doc_from_description(const SeparatedList<ExprNode>
   }
 
   static const Template kDoc{"#[doc = #text]"};
-  const QuoteValue doc = QuoteValue::str("[query description - consider adding a doc-comment!] " + text);
+  const QuoteValue doc =
+      QuoteValue::str("[query description - consider adding a doc-comment!] " + text);
   return parse_template<AttributeNode>(kDoc, call_site, {{"text", doc}});
 }
 

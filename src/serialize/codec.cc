@@ -1,6 +1,6 @@
 // The shape of the serialization derives' implementations.
-#include "platform/quote/parse_template.h"
 #include "src/serialize/codec.h"
+#include "platform/quote/parse_template.h"
 
 namespace orvek {
 

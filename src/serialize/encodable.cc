@@ -34,8 +34,8 @@ TokenSeq variant_encode_arm(const MacroCall& call, const TokenSeq& encoder, std:
   const SourceSpan call_site = call.call_site();
   const QuoteValue index = QuoteValue::usize(counter++);
   if (variant_bindings(variant).empty()) return kFieldless.expand(call_site, {{"i", index}});
-  return kWithFields.expand(call_site, {{"i", index},
-                                        {"stmts", variant_encode_stmts(call, encoder, variant)}});
+  return kWithFields.expand(
+      call_site, {{"i", index}, {"stmts", variant_encode_stmts(call, encoder, variant)}});
 }
 
 // A struct or one-variant enum writes its fields alone; any other enum its variant's position.

@@ -110,8 +110,7 @@ ItemScan scan_item(TokenReader reader) {
     } else if (reader.peek_punct(">")) {
       const bool arrow = reader.at_position(reader.position() - 1).peek_punct("->");
       if (!arrow && angle > 0) --angle;
-    } else if (angle == 0 &&
-               (reader.peek_group(GroupDelimiter::Brace) || reader.peek_punct(";"))) {
+    } else if (angle == 0 && (reader.peek_group(GroupDelimiter::Brace) || reader.peek_punct(";"))) {
       scan.end = reader.position();
       break;
     }
@@ -189,8 +188,8 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
   for (std::size_t pound : scan.attributes) {
     const DelimitedGroup& brackets = *tokens[pound + 1].group();
     const TokenReader content(brackets.stream, brackets.close_span);
-    if (!content.peek_keyword("derive") ||
-        !content.peek_group(GroupDelimiter::Parenthesis, 1) || content.peek(2)) {
+    if (!content.peek_keyword("derive") || !content.peek_group(GroupDelimiter::Parenthesis, 1) ||
+        content.peek(2)) {
       continue;
     }
     DeriveAttribute attribute{pound, content.peek(1)->group(), {}};
@@ -257,10 +256,9 @@ bool Expander::expand_invocation(TokenReader& reader, std::uint32_t depth, Token
   const SourceSpan call_site = join_spans(reader.peek()->span(), group.close_span);
   // In item position `name!(...);` owns its semicolon; elsewhere (`= name!(...);`) it does not.
   const std::uint32_t i = reader.position();
-  const bool item_position =
-      i == 0 || reader.at_position(i - 1).peek_punct(";") ||
-      reader.at_position(i - 1).peek_group(GroupDelimiter::Brace) ||
-      (i >= 2 && peek_attribute(reader.at_position(i - 2)));
+  const bool item_position = i == 0 || reader.at_position(i - 1).peek_punct(";") ||
+                             reader.at_position(i - 1).peek_group(GroupDelimiter::Brace) ||
+                             (i >= 2 && peek_attribute(reader.at_position(i - 2)));
   reader = after_name.at_position(*last + 3);
   if (item_position && group.delimiter != GroupDelimiter::Brace && reader.peek_punct(";")) {
     reader.next();
@@ -294,7 +292,8 @@ void Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSpan c
     printer_.print(panicked);
     return;
   }
-  const auto output = std::make_shared<const TokenSeq>(from_compiler_stream(std::move(result.output)));
+  const auto output =
+      std::make_shared<const TokenSeq>(from_compiler_stream(std::move(result.output)));
   for (const CompileErrorInvocation& error : find_compile_errors(*output)) {
     printer_.print(new_spanned_diagnostic(DiagnosticLevel::Error, error.message,
                                           join_spans(error.start, error.end)));
