@@ -2,7 +2,7 @@
 #include <cassert>
 #include <cctype>
 
-#include "platform/quote/compiled.h"
+#include "platform/quote/internal.h"
 #include "platform/quote/quote.h"
 #include "platform/tokens/lexer.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/quote/compiled.h"
+#include "platform/quote/internal.h"
 
 namespace orvek {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 template <class Node>
 Node node_or_fault(const Template& tmpl, Result<Node> node) {
   if (node) return std::move(node).value();
-  detail::quote_fault(tmpl.text(),
-                      "the expansion does not read as one node: " + node.error().messages().front().text);
+  detail::quote_fault(tmpl.text(), "the expansion does not read as one node: " +
+                                       node.error().messages().front().text);
   return Node{};
 }
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/quote/compiled.h"
+#include "platform/quote/internal.h"
 #include "platform/quote/quote.h"
 
 namespace orvek {
