@@ -7,7 +7,6 @@
 namespace orvek {
 namespace {
 
-using testing::at;
 using testing::dump;
 using testing::kSite;
 using testing::lexed;
