@@ -2,7 +2,7 @@
 #include <cassert>
 #include <cctype>
 
-#include "platform/quote/compiled.h"
+#include "platform/quote/internal.h"
 #include "platform/quote/quote.h"
 #include "platform/tokens/lexer.h"
 
@@ -63,11 +63,6 @@ void interpolate_ident(TokenSeq& out, const IdentToken& ident) {
 
 void interpolate_string_literal(TokenSeq& out, std::string_view value, SourceSpan span) {
   out.push_back(make_string_literal(value, span));
-}
-
-void interpolate_integer_literal(TokenSeq& out, std::uint64_t value, std::string_view suffix,
-                                 SourceSpan span) {
-  out.push_back(make_integer_literal(value, suffix, span));
 }
 
 IdentToken make_formatted_ident(std::string_view format, const IdentToken& ident) {

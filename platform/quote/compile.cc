@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/quote/compiled.h"
+#include "platform/quote/internal.h"
 #include "platform/tokens/lexer.h"
 
 namespace orvek::detail {

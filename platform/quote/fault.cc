@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/quote/compiled.h"
+#include "platform/quote/internal.h"
 
 namespace orvek::detail {
 

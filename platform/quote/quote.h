@@ -34,6 +34,7 @@
 // time; a binding whose name the template does not use is ignored.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -47,7 +48,7 @@
 
 namespace orvek {
 
-// What `#name` stands for: a token sequence, or a list of values for a repetition.
+// What `#name` stands for: a token sequence, a literal, or a list of values for a repetition.
 //
 // A sequence or syntax node given by reference is borrowed, not copied: the expansion copies
 // its tokens into the output once. So a value must not outlive what it was made from, which
@@ -73,6 +74,10 @@ class QuoteValue {
   QuoteValue(QuoteValue&&) noexcept = default;
   QuoteValue& operator=(QuoteValue&&) noexcept = default;
   ~QuoteValue() = default;
+  // Literals such as `7usize`, `7u32` and `"text"`, spanned like the template's own tokens.
+  static QuoteValue usize(std::uint64_t value);
+  static QuoteValue u32(std::uint32_t value);
+  static QuoteValue str(std::string_view value);
   // A list of anything a value can be made of.
   template <class T>
   static QuoteValue list(const std::vector<T>& items) {
@@ -83,11 +88,14 @@ class QuoteValue {
   }
 
   [[nodiscard]] bool is_list() const { return is_list_; }
+  // Whether the expansion gives the tokens its own span.
+  [[nodiscard]] bool takes_expansion_span() const { return takes_expansion_span_; }
   [[nodiscard]] std::span<const TokenNode> tokens() const { return tokens_; }
   [[nodiscard]] const std::vector<QuoteValue>& elements() const { return list_; }
 
  private:
   bool is_list_ = false;
+  bool takes_expansion_span_ = false;
   TokenSeq held_;                      // the tokens the value holds itself, if any
   std::span<const TokenNode> tokens_;  // into `held_`, or borrowed
   std::vector<QuoteValue> list_;
@@ -118,6 +126,9 @@ class Template {
                    std::initializer_list<QuoteBinding> bindings) const;
   void expand_into(TokenSeq& out, SourceSpan span, const std::vector<QuoteBinding>& bindings) const;
 
+  // The text as written, for reporting a fault.
+  [[nodiscard]] std::string_view text() const { return text_; }
+
  private:
   const detail::CompiledTemplate& compiled() const;
   std::string text_;
@@ -146,9 +157,6 @@ void interpolate_token_stream(TokenSeq& out, const TokenSeq& tokens);
 void interpolate_ident(TokenSeq& out, const IdentToken& ident);
 // A new string literal with value `value`.
 void interpolate_string_literal(TokenSeq& out, std::string_view value, SourceSpan span);
-// An integer literal with `suffix` ("u32", "usize", or "" for none), such as `7u32`.
-void interpolate_integer_literal(TokenSeq& out, std::uint64_t value, std::string_view suffix,
-                                 SourceSpan span);
 
 // An identifier from formatted text, such as `make_formatted_ident("{}_subdiag", name)` giving
 // `name_subdiag` with the span of `name`. Every `{}` is replaced; the result is raw only when

@@ -14,9 +14,31 @@ QuoteValue::QuoteValue(const LiteralToken& literal) : held_{TokenNode{literal}},
 
 QuoteValue::QuoteValue(std::vector<QuoteValue> list) : is_list_(true), list_(std::move(list)) {}
 
+QuoteValue QuoteValue::usize(std::uint64_t value) {
+  QuoteValue literal(make_integer_literal(value, "usize", SourceSpan{}));
+  literal.takes_expansion_span_ = true;
+  return literal;
+}
+
+QuoteValue QuoteValue::u32(std::uint32_t value) {
+  QuoteValue literal(make_integer_literal(value, "u32", SourceSpan{}));
+  literal.takes_expansion_span_ = true;
+  return literal;
+}
+
+QuoteValue QuoteValue::str(std::string_view value) {
+  QuoteValue literal(make_string_literal(value, SourceSpan{}));
+  literal.takes_expansion_span_ = true;
+  return literal;
+}
+
 // A copy holds its own copy of held tokens; borrowed ones stay borrowed.
 QuoteValue::QuoteValue(const QuoteValue& other)
-    : is_list_(other.is_list_), held_(other.held_), tokens_(other.tokens_), list_(other.list_) {
+    : is_list_(other.is_list_),
+      takes_expansion_span_(other.takes_expansion_span_),
+      held_(other.held_),
+      tokens_(other.tokens_),
+      list_(other.list_) {
   if (!other.held_.empty()) tokens_ = held_;
 }
 

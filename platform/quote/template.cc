@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/quote/compiled.h"
+#include "platform/quote/internal.h"
 #include "platform/quote/quote.h"
 
 namespace orvek {
@@ -53,7 +53,11 @@ class Expansion {
       return;
     }
     const std::span<const TokenNode> tokens = value->tokens();
-    out.insert(out.end(), tokens.begin(), tokens.end());
+    if (value->takes_expansion_span()) {
+      for (const TokenNode& token : tokens) append_spanned(token, out);
+    } else {
+      out.insert(out.end(), tokens.begin(), tokens.end());
+    }
   }
 
   void expand_piece(const Group& group, TokenSeq& out) {
@@ -120,10 +124,12 @@ class Expansion {
   }
 
   void append_spanned(const TokenSeq& tokens, TokenSeq& out) const {
-    for (const TokenNode& token : tokens) {
-      out.push_back(token);
-      out.back().set_span(span_);
-    }
+    for (const TokenNode& token : tokens) append_spanned(token, out);
+  }
+
+  void append_spanned(const TokenNode& token, TokenSeq& out) const {
+    out.push_back(token);
+    out.back().set_span(span_);
   }
 
   void fault(const std::string& message) const { quote_fault(text_, message); }

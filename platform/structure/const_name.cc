@@ -1,5 +1,5 @@
 // The name of the hidden constant that holds a generated implementation.
-#include "platform/structure/detail.h"
+#include "platform/structure/internal.h"
 #include "platform/tokens/printer.h"
 #include "platform/tokens/unicode.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/quote/quote.h"
-#include "platform/structure/detail.h"
+#include "platform/structure/internal.h"
 #include "platform/tokens/printer.h"
 
 namespace orvek {

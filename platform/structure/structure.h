@@ -112,6 +112,9 @@ void set_bounds_mode(DeriveShape& shape, BoundsMode mode);
 void add_impl_generic_param(DeriveShape& shape, GenericParamNode param);
 // A predicate that both wrappers put after the item's own.
 void add_impl_where_predicate(DeriveShape& shape, WherePredicateNode predicate);
+// Adds the impl lifetime `'tcx` unless the item declares a lifetime parameter named `tcx`
+// (tcx_lifetime.cc).
+void ensure_tcx_lifetime(const MacroCall& call, DeriveShape& shape);
 
 // ----- generating (callbacks run once per element, in order) ---------------------------------
 

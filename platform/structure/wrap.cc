@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "platform/quote/quote.h"
-#include "platform/structure/detail.h"
+#include "platform/structure/internal.h"
 #include "platform/tokens/printer.h"
 
 namespace orvek {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/syntax/detail_expr.h"
+#include "platform/syntax/expr_internal.h"
 #include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/syntax/detail_expr.h"
+#include "platform/syntax/expr_internal.h"
 #include "platform/syntax/internal.h"
 #include "platform/syntax/nesting.h"
 #include "platform/syntax/syntax.h"

@@ -30,6 +30,12 @@ TokenSlice whole_slice(SharedTokenSeq seq) {
 TokenReader::TokenReader(SharedTokenSeq seq, SourceSpan end_span, std::shared_ptr<LeftoverLog> log)
     : seq_(std::move(seq)), end_span_(end_span), log_(std::move(log)) {}
 
+TokenReader TokenReader::at_position(std::uint32_t position) const {
+  TokenReader reader = *this;
+  reader.pos_ = position;
+  return reader;
+}
+
 SourceSpan TokenReader::span() const {
   const TokenNode* token = peek();
   return token ? token->span() : end_span_;

@@ -111,6 +111,9 @@ class TokenReader {
   // The tokens not yet consumed.
   [[nodiscard]] TokenSlice rest() const;
   [[nodiscard]] const SharedTokenSeq& sequence() const { return seq_; }
+  // A reader over the same sequence at `position` (at most its size), sharing the leftover
+  // log: for looking at tokens already consumed.
+  [[nodiscard]] TokenReader at_position(std::uint32_t position) const;
   [[nodiscard]] const std::shared_ptr<LeftoverLog>& leftover_log() const { return log_; }
 
   // Done with this reader: a token still unread is recorded as the log's first leftover

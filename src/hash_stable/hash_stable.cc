@@ -1,6 +1,7 @@
 // The implementations that `HashStable` and `HashStable_Generic` generate.
 #include "src/hash_stable/hash_stable.h"
 
+#include "platform/quote/parse_template.h"
 #include "platform/quote/quote.h"
 
 namespace orvek {
@@ -52,8 +53,7 @@ TokenSeq generate_hash_stable_impl(MacroCall& call, DeriveShape shape) {
   static const Template kContextLifetime{"'__ctx"};
   const SourceSpan call_site = call.call_site();
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
-  add_impl_generic_param(
-      shape, parse_generic_param_tokens(kContextLifetime.expand(call_site, {}), call_site).value());
+  add_impl_generic_param(shape, parse_template<GenericParamNode>(kContextLifetime, call_site));
   return hash_stable_impl(call, shape, kTrait, kBody);
 }
 
@@ -67,10 +67,8 @@ TokenSeq generate_hash_stable_generic_impl(MacroCall& call, DeriveShape shape) {
   static const Template kContextBound{"__CTX: crate::HashStableContext"};
   const SourceSpan call_site = call.call_site();
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
-  add_impl_generic_param(
-      shape, parse_generic_param_tokens(kContext.expand(call_site, {}), call_site).value());
-  add_impl_where_predicate(
-      shape, parse_where_predicate_tokens(kContextBound.expand(call_site, {}), call_site).value());
+  add_impl_generic_param(shape, parse_template<GenericParamNode>(kContext, call_site));
+  add_impl_where_predicate(shape, parse_template<WherePredicateNode>(kContextBound, call_site));
   return hash_stable_impl(call, shape, kTrait, kBody);
 }
 

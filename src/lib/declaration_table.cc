@@ -7,12 +7,15 @@
 #include "platform/host/abi_call.h"
 #include "src/diagnostics/attribute_kind.h"
 #include "src/diagnostics/diagnostic.h"
+#include "src/diagnostics/fluent/fluent_messages.h"
 #include "src/diagnostics/subdiagnostic.h"
 #include "src/hash_stable/hash_stable.h"
 #include "src/lib/entries.h"
 #include "src/lift/lift.h"
+#include "src/newtype/newtype.h"
 #include "src/query/query.h"
 #include "src/serialize/serialize.h"
+#include "src/symbols/symbols.h"
 #include "src/type_foldable/type_foldable.h"
 #include "src/type_visitable/type_visitable.h"
 
@@ -36,9 +39,10 @@ constexpr auto kSubdiagnostic = [] {
                       SuggestionPart, Applicability>;
 }();
 
-template <MacroEntry entry>
+template <FunctionLikeExpander expander>
 constexpr OrvekMacroDeclaration function_like(const char* name) {
-  return {ORVEK_MACRO_FUNCTION_LIKE, 0, name, nullptr, abi_entry_point<entry>};
+  return {ORVEK_MACRO_FUNCTION_LIKE, 0, name, nullptr,
+          abi_entry_point<function_like_entry<expander>>};
 }
 
 // Without attributes, the table holds a null list.
@@ -50,10 +54,10 @@ constexpr OrvekMacroDeclaration derive(const char* name,
 }
 
 constexpr OrvekMacroDeclaration kDeclarations[] = {
-    function_like<generate_query_macros>("orvek_queries"),
-    function_like<symbols_entry>("symbols"),
-    function_like<newtype_index_entry>("newtype_index"),
-    function_like<fluent_messages_entry>("fluent_messages"),
+    function_like<expand_orvek_queries>("orvek_queries"),
+    function_like<expand_symbols>("symbols"),
+    function_like<expand_newtype_index>("newtype_index"),
+    function_like<expand_fluent_messages>("fluent_messages"),
     derive<generate_hash_stable_impl>("HashStable", kStableHasher),
     derive<generate_hash_stable_generic_impl>("HashStable_Generic", kStableHasher),
     derive<generate_decodable_impl>("Decodable"),

@@ -1,16 +1,24 @@
 // The entry functions of the declaration table.
 #pragma once
 
+#include <utility>
+
 #include "platform/host/host.h"
 #include "platform/structure/structure.h"
 
 namespace orvek {
 
+// A function-like macro: takes the input tokens and gives the output, or aborts.
+using FunctionLikeExpander = TokenSeq (*)(MacroCall& call, TokenSeq input);
+
 // A derive's generator: takes the item's shape and gives the output, or aborts.
 using DeriveGenerator = TokenSeq (*)(MacroCall& call, DeriveShape shape);
 
-// Passes a derive generator's output on as the compiler's output stream.
-[[nodiscard]] CompilerStream derive_result_into_stream(TokenSeq tokens);
+// The entry of one function-like macro.
+template <FunctionLikeExpander expander>
+CompilerStream function_like_entry(MacroCall& call, CompilerStream input) {
+  return into_compiler_stream(expander(call, from_compiler_stream(std::move(input))));
+}
 
 // The shared body of the derive entries: parses the input as one struct, enum or union item,
 // describes it as a `DeriveShape` and hands that to `generator`, which runs at most once, only
@@ -24,11 +32,5 @@ template <DeriveGenerator generator>
 CompilerStream derive_entry(MacroCall& call, CompilerStream input) {
   return run_derive_entry(call, std::move(input), generator);
 }
-
-// The entries whose generators read and give a `TokenSeq`: they convert the compiler's stream.
-// `orvek_queries`'s generator takes and gives the compiler's stream and is its entry itself.
-[[nodiscard]] CompilerStream symbols_entry(MacroCall& call, CompilerStream input);
-[[nodiscard]] CompilerStream newtype_index_entry(MacroCall& call, CompilerStream input);
-[[nodiscard]] CompilerStream fluent_messages_entry(MacroCall& call, CompilerStream input);
 
 }  // namespace orvek

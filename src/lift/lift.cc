@@ -1,6 +1,7 @@
 // The implementation that `Lift` generates.
 #include "src/lift/lift.h"
 
+#include "platform/quote/parse_template.h"
 #include "platform/quote/quote.h"
 #include "platform/syntax/syntax.h"
 
@@ -70,8 +71,7 @@ TokenSeq generate_lift_impl(MacroCall& call, DeriveShape shape) {
   set_bounds_mode(shape, BoundsMode::TypeParamsOnly);
   set_binding_mode(shape, BindingMode::ByMove);
   static const Template kLiftedLifetime{"'__lifted"};
-  GenericParamNode lifted_lifetime =
-      parse_generic_param_tokens(kLiftedLifetime.expand(call_site, {}), call_site).value();
+  GenericParamNode lifted_lifetime = parse_template<GenericParamNode>(kLiftedLifetime, call_site);
   TokenSeq lifted = lifted_type(call, derive_shape_input(shape), lifted_lifetime);
   TokenSeq arms = for_each_variant(call, shape, [&](const VariantShape& variant) {
     return construct_variant(call, variant, [&](const FieldNode&, std::uint32_t position) {

@@ -28,7 +28,6 @@ const Template kDebug{
     "fn fmt(&self, fmt: &mut ::std::fmt::Formatter<'_>) -> ::std::fmt::Result { "
     "write!(fmt, #format, self.as_u32()) } }"};
 
-// In `From< #Name>` the space keeps `<` from being joined to the `#` of the template.
 const Template kNewtype{R"~(
 #(#attrs)*
 #[derive(Clone, Copy, PartialEq, Eq, Hash, #(#derives),*)]
@@ -103,8 +102,8 @@ impl orvek_index::vec::Idx for #Name {
 
 #step
 
-impl From< #Name> for u32 { #[inline] fn from(v: #Name) -> u32 { v.as_u32() } }
-impl From< #Name> for usize { #[inline] fn from(v: #Name) -> usize { v.as_usize() } }
+impl From<#Name> for u32 { #[inline] fn from(v: #Name) -> u32 { v.as_u32() } }
+impl From<#Name> for usize { #[inline] fn from(v: #Name) -> usize { v.as_usize() } }
 impl From<usize> for #Name { #[inline] fn from(value: usize) -> Self { Self::from_usize(value) } }
 impl From<u32> for #Name { #[inline] fn from(value: u32) -> Self { Self::from_u32(value) } }
 
@@ -146,9 +145,8 @@ TokenSeq generate_newtype(const NewtypeValues& values, SourceSpan call_site) {
       values.debug_impl.value_or(DebugImplChoice{DebugImplChoice::Kind::Format, "{}"});
   TokenSeq debug;
   if (debug_impl.kind == DebugImplChoice::Kind::Format) {
-    TokenSeq format_literal;
-    interpolate_string_literal(format_literal, debug_impl.format, call_site);
-    kDebug.expand_into(debug, call_site, {{"Name", name}, {"format", std::move(format_literal)}});
+    kDebug.expand_into(debug, call_site,
+                       {{"Name", name}, {"format", QuoteValue::str(debug_impl.format)}});
   }
 
   return kNewtype.expand(

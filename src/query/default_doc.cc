@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/quote/parse_template.h"
 #include "platform/quote/quote.h"
 #include "platform/tokens/printer.h"
 #include "src/query/query_list.h"
@@ -69,11 +70,9 @@ Result<AttributeNode> default_doc_from_description(const SeparatedList<ExprNode>
   }
 
   static const Template kDoc{"#[doc = #text]"};
-  TokenSeq text_literal;
-  interpolate_string_literal(
-      text_literal, "[query description - consider adding a doc-comment!] " + text, call_site);
-  return parse_attribute_tokens(kDoc.expand(call_site, {{"text", std::move(text_literal)}}),
-                                call_site);
+  const QuoteValue doc =
+      QuoteValue::str("[query description - consider adding a doc-comment!] " + text);
+  return parse_template<AttributeNode>(kDoc, call_site, {{"text", doc}});
 }
 
 }  // namespace orvek::detail

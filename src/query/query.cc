@@ -88,13 +88,13 @@ void emit_description_entry(const Query& query, TokenSeq& entries, SourceSpan ca
 }  // namespace
 }  // namespace detail
 
-CompilerStream generate_query_macros(MacroCall& call, CompilerStream input) {
+TokenSeq expand_orvek_queries(MacroCall& call, TokenSeq input) {
   using namespace detail;
   const SourceSpan call_site = call.call_site();
   Result<QueryList> parsed = parse_whole_input<QueryList>(
-      std::make_shared<const TokenSeq>(from_compiler_stream(std::move(input))), call_site,
+      std::make_shared<const TokenSeq>(std::move(input)), call_site,
       [call_site](TokenReader& reader) { return parse_query_list(reader, call_site); });
-  if (!parsed) return into_compiler_stream(syntax_error_to_tokens(parsed.error()));
+  if (!parsed) return syntax_error_to_tokens(parsed.error());
 
   TokenSeq query_list;
   TokenSeq description_entries;
@@ -107,9 +107,8 @@ CompilerStream generate_query_macros(MacroCall& call, CompilerStream input) {
       "#[macro_export] macro_rules! orvek_query_append { "
       "($macro:ident! $( [$($other:tt)*] )?) => { $macro! { $( $($other)* )? #query_list } } } "
       "#[macro_export] macro_rules! orvek_query_description { #description_entries }"};
-  return into_compiler_stream(
-      kMacros.expand(call_site, {{"query_list", std::move(query_list)},
-                                 {"description_entries", std::move(description_entries)}}));
+  return kMacros.expand(call_site, {{"query_list", std::move(query_list)},
+                                    {"description_entries", std::move(description_entries)}});
 }
 
 }  // namespace orvek

@@ -1,4 +1,4 @@
-// What the decoding and encoding derives share beyond `ensure_tcx_lifetime`.
+// What the decoding and encoding derives share.
 #pragma once
 
 #include <cstdint>

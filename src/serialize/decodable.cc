@@ -43,18 +43,15 @@ TokenSeq decoding_impl(const MacroCall& call, const DeriveShape& shape, const To
   } else {
     TokenSeq arms;
     for (std::size_t i = 0; i < variants.size(); ++i) {
-      TokenSeq tag;
-      interpolate_integer_literal(tag, i, "usize", call_site);
       kArm.expand_into(
           arms, call_site,
-          {{"i", std::move(tag)}, {"construct", construct_decoded(call, variants[i])}});
+          {{"i", QuoteValue::usize(i)}, {"construct", construct_decoded(call, variants[i])}});
     }
     const std::string message = "invalid enum variant tag while decoding `" +
                                 derive_shape_input(shape).name.text + "`, expected 0.." +
                                 std::to_string(variants.size());
-    TokenSeq literal;
-    interpolate_string_literal(literal, message, call_site);
-    inner = kMatch.expand(call_site, {{"arms", std::move(arms)}, {"msg", std::move(literal)}});
+    inner =
+        kMatch.expand(call_site, {{"arms", std::move(arms)}, {"msg", QuoteValue::str(message)}});
   }
   return wrap_in_impl(call, shape, kTrait.expand(call_site, {{"D", decoder}}),
                       kBody.expand(call_site, {{"D", decoder}, {"inner", std::move(inner)}}));

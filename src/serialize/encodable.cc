@@ -32,13 +32,10 @@ TokenSeq variant_encode_arm(const MacroCall& call, const TokenSeq& encoder, std:
   static const Template kWithFields{
       "::orvek_serialize::Encoder::emit_enum_variant(__encoder, #i, |__encoder| { #stmts })"};
   const SourceSpan call_site = call.call_site();
-  TokenSeq index;
-  interpolate_integer_literal(index, counter++, "usize", call_site);
-  if (variant_bindings(variant).empty()) {
-    return kFieldless.expand(call_site, {{"i", std::move(index)}});
-  }
-  return kWithFields.expand(call_site, {{"i", std::move(index)},
-                                        {"stmts", variant_encode_stmts(call, encoder, variant)}});
+  const QuoteValue index = QuoteValue::usize(counter++);
+  if (variant_bindings(variant).empty()) return kFieldless.expand(call_site, {{"i", index}});
+  return kWithFields.expand(
+      call_site, {{"i", index}, {"stmts", variant_encode_stmts(call, encoder, variant)}});
 }
 
 // A struct or one-variant enum writes its fields alone; any other enum its variant's position.

@@ -14,7 +14,4 @@ namespace orvek {
 [[nodiscard]] TokenSeq generate_ty_encodable_impl(MacroCall& call, DeriveShape shape);
 [[nodiscard]] TokenSeq generate_metadata_encodable_impl(MacroCall& call, DeriveShape shape);
 
-// Adds the impl lifetime `'tcx` unless the item declares a lifetime parameter named `tcx`.
-void ensure_tcx_lifetime(const MacroCall& call, DeriveShape& shape);
-
 }  // namespace orvek

@@ -104,9 +104,8 @@ SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
   TokenSeq prefill_items;
   prefill_items.reserve((keyword_count + symbol_count + kDigits) * kPrefillTokens);
   const auto append_constant = [&](TokenSeq& constants, const IdentToken& name) {
-    TokenSeq number;
-    interpolate_integer_literal(number, counter++, "u32", call_site);
-    kConstant.expand_into(constants, call_site, {{"name", name}, {"n", std::move(number)}});
+    kConstant.expand_into(constants, call_site,
+                          {{"name", name}, {"n", QuoteValue::u32(counter++)}});
   };
 
   for (const KeywordEntry& keyword : entries.keywords.items) {
@@ -133,19 +132,15 @@ SymbolTable build_symbol_table(TokenSeq tokens, SourceSpan call_site) {
     append_punct_token(prefill_items, ",", call_site);
   }
 
-  TokenSeq base;
-  interpolate_integer_literal(base, digits_base, "u32", call_site);
-  TokenSeq count;
-  interpolate_integer_literal(count, counter, "u32", call_site);
   const auto group = [&](GroupDelimiter delimiter, TokenSeq& content) {
     return make_group(delimiter, std::move(content), call_site);
   };
-  table.code = kTable.expand(
-      call_site, {{"base", std::move(base)},
-                  {"count", std::move(count)},
-                  {"keyword_module", group(GroupDelimiter::Brace, keyword_constants)},
-                  {"symbol_module", group(GroupDelimiter::Brace, symbol_constants)},
-                  {"prefill_list", group(GroupDelimiter::Bracket, prefill_items)}});
+  table.code =
+      kTable.expand(call_site, {{"base", QuoteValue::u32(digits_base)},
+                                {"count", QuoteValue::u32(counter)},
+                                {"keyword_module", group(GroupDelimiter::Brace, keyword_constants)},
+                                {"symbol_module", group(GroupDelimiter::Brace, symbol_constants)},
+                                {"prefill_list", group(GroupDelimiter::Bracket, prefill_items)}});
   return table;
 }
 

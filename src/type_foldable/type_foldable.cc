@@ -2,7 +2,6 @@
 #include "src/type_foldable/type_foldable.h"
 
 #include "platform/quote/quote.h"
-#include "src/serialize/serialize.h"
 
 namespace orvek {
 namespace {

@@ -2,7 +2,6 @@
 #include "src/type_visitable/type_visitable.h"
 
 #include "platform/quote/quote.h"
-#include "src/serialize/serialize.h"
 
 namespace orvek {
 namespace {

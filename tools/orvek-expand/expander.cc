@@ -9,6 +9,7 @@
 #include "platform/host/abi_call.h"
 #include "platform/host/compile_errors.h"
 #include "platform/host/source_map_call.h"
+#include "platform/syntax/reader.h"
 
 namespace orvek::expand {
 
@@ -23,50 +24,30 @@ namespace {
 
 constexpr std::uint32_t kMaxDepth = 64;
 
-bool is_punct(const TokenSeq& tokens, std::size_t i, char ch) {
-  return i < tokens.size() && tokens[i].punct() != nullptr && tokens[i].punct()->ch == ch;
+// An outer attribute `#[...]` next.
+bool peek_attribute(const TokenReader& reader) {
+  return reader.peek_punct("#") && reader.peek_group(GroupDelimiter::Bracket, 1);
 }
 
-bool is_keyword(const TokenSeq& tokens, std::size_t i, std::string_view text) {
-  const IdentToken* ident = i < tokens.size() ? tokens[i].ident() : nullptr;
-  return ident != nullptr && !ident->raw && ident->text == text;
+// `struct`, `enum` or `union` next.
+bool peek_item_keyword(const TokenReader& reader) {
+  return reader.peek_keyword("struct") || reader.peek_keyword("enum") ||
+         reader.peek_keyword("union");
 }
 
-bool is_group(const TokenSeq& tokens, std::size_t i, GroupDelimiter delimiter) {
-  return i < tokens.size() && tokens[i].group() != nullptr &&
-         tokens[i].group()->delimiter == delimiter;
+// Any group `n` tokens ahead.
+bool peek_any_group(const TokenReader& reader, std::size_t n) {
+  return reader.peek(n) && reader.peek(n)->group();
 }
 
-bool is_any_group(const TokenSeq& tokens, std::size_t i) {
-  return i < tokens.size() && tokens[i].group() != nullptr;
-}
-
-// `::` at tokens[i].
-bool is_path_separator(const TokenSeq& tokens, std::size_t i) {
-  return is_punct(tokens, i, ':') && tokens[i].punct()->join == PunctJoin::Joint &&
-         is_punct(tokens, i + 1, ':');
-}
-
-// An outer attribute `#[...]` at tokens[i].
-bool is_attribute(const TokenSeq& tokens, std::size_t i) {
-  return is_punct(tokens, i, '#') && is_group(tokens, i + 1, GroupDelimiter::Bracket);
-}
-
-// The index of the last identifier of the path `::? a :: b :: c` that starts at tokens[i].
-std::optional<std::size_t> path_last_ident(const TokenSeq& tokens, std::size_t i) {
-  if (is_path_separator(tokens, i)) i += 2;
-  if (i >= tokens.size() || tokens[i].ident() == nullptr) return std::nullopt;
-  while (is_path_separator(tokens, i + 1) && i + 3 < tokens.size() &&
-         tokens[i + 3].ident() != nullptr) {
-    i += 3;
+// The position of the last identifier of the path `::? a :: b :: c` that starts next.
+std::optional<std::uint32_t> path_last_ident(const TokenReader& reader) {
+  std::size_t n = reader.peek_punct("::") ? 2 : 0;
+  if (!reader.peek(n) || !reader.peek(n)->ident()) return std::nullopt;
+  while (reader.peek_punct("::", n + 1) && reader.peek(n + 3) && reader.peek(n + 3)->ident()) {
+    n += 3;
   }
-  return i;
-}
-
-// `struct`, `enum` or `union` at tokens[i].
-bool is_item_keyword(const TokenSeq& tokens, std::size_t i) {
-  return is_keyword(tokens, i, "struct") || is_keyword(tokens, i, "enum") ||
-         is_keyword(tokens, i, "union");
+  return reader.position() + static_cast<std::uint32_t>(n);
 }
 
 // One entry of a derive list: tokens [begin, end) of the list; the library's declaration when
@@ -105,31 +86,32 @@ std::optional<TokenNode> remaining_derives(const TokenNode& brackets,
                     outer.open_span, outer.close_span);
 }
 
-// Scans from tokens[i]; an item ends with its first brace group or `;` outside angle brackets.
-ItemScan scan_item(const TokenSeq& tokens, std::size_t i) {
+// Scans from the reader's position; an item ends with its first brace group or `;` outside
+// angle brackets.
+ItemScan scan_item(TokenReader reader) {
   ItemScan scan;
-  while (is_attribute(tokens, i)) {
-    scan.attributes.push_back(i);
-    i += 2;
+  while (peek_attribute(reader)) {
+    scan.attributes.push_back(reader.position());
+    reader.next();
+    reader.next();
   }
-  if (is_keyword(tokens, i, "pub")) {
-    ++i;
-    if (is_group(tokens, i, GroupDelimiter::Parenthesis)) ++i;
+  if (reader.peek_keyword("pub")) {
+    reader.next();
+    if (reader.peek_group(GroupDelimiter::Parenthesis)) reader.next();
   }
-  scan.head_end = i;
-  if (!is_item_keyword(tokens, i) || i + 1 >= tokens.size() || tokens[i + 1].ident() == nullptr)
-    return scan;
+  scan.head_end = reader.position();
+  if (!peek_item_keyword(reader) || !reader.peek(1) || !reader.peek(1)->ident()) return scan;
+  reader.next();
+  reader.next();
   int angle = 0;
-  for (std::size_t j = i + 2; j < tokens.size(); ++j) {
-    if (is_punct(tokens, j, '<')) {
+  for (; !reader.is_empty(); reader.next()) {
+    if (reader.peek_punct("<")) {
       ++angle;
-    } else if (is_punct(tokens, j, '>')) {
-      const bool arrow =
-          is_punct(tokens, j - 1, '-') && tokens[j - 1].punct()->join == PunctJoin::Joint;
+    } else if (reader.peek_punct(">")) {
+      const bool arrow = reader.at_position(reader.position() - 1).peek_punct("->");
       if (!arrow && angle > 0) --angle;
-    } else if (angle == 0 &&
-               (is_group(tokens, j, GroupDelimiter::Brace) || is_punct(tokens, j, ';'))) {
-      scan.end = j;
+    } else if (angle == 0 && (reader.peek_group(GroupDelimiter::Brace) || reader.peek_punct(";"))) {
+      scan.end = reader.position();
       break;
     }
   }
@@ -144,16 +126,22 @@ const OrvekMacroDeclaration* Expander::library_macro(std::string_view name,
   return declaration != nullptr && declaration->kind == kind ? declaration : nullptr;
 }
 
-void Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth, TokenSink& out) {
-  std::size_t i = 0;
-  const auto copy_to = [&](std::size_t end) {
-    for (; i < end; ++i) out.keep(tokens, i);
+void Expander::expand(TokenSeq tokens, TokenSink& out) {
+  expand_seq(TokenReader(std::make_shared<const TokenSeq>(std::move(tokens)), SourceSpan{}), 0,
+             out);
+}
+
+void Expander::expand_seq(TokenReader reader, std::uint32_t depth, TokenSink& out) {
+  const TokenSeq& tokens = *reader.sequence();
+  const auto copy_to = [&](std::uint32_t end) {
+    for (; reader.position() < end; reader.next()) out.keep(tokens, reader.position());
   };
-  while (i < tokens.size()) {
-    if (is_attribute(tokens, i) || is_keyword(tokens, i, "pub") || is_item_keyword(tokens, i)) {
-      const ItemScan scan = scan_item(tokens, i);
+  while (!reader.is_empty()) {
+    const std::uint32_t i = reader.position();
+    if (peek_attribute(reader) || reader.peek_keyword("pub") || peek_item_keyword(reader)) {
+      const ItemScan scan = scan_item(reader);
       if (scan.end && expand_derive_item(tokens, scan, depth, out)) {
-        i = *scan.end + 1;
+        reader = reader.at_position(*scan.end + 1);
         continue;
       }
       // Attributes and the visibility as they are; the rest of an item is searched as usual.
@@ -162,30 +150,34 @@ void Expander::expand_seq(const TokenSeq& tokens, std::uint32_t depth, TokenSink
         continue;
       }
     }
-    if (expand_invocation(tokens, i, depth, out)) continue;
+    if (expand_invocation(reader, depth, out)) continue;
     // The input of any other macro is not searched.
-    if (is_punct(tokens, i, '!') && i > 0 && tokens[i - 1].ident() != nullptr) {
-      const bool definition = is_keyword(tokens, i - 1, "macro_rules") && i + 1 < tokens.size() &&
-                              tokens[i + 1].ident() != nullptr;
-      const std::size_t group = definition ? i + 2 : i + 1;
-      if (is_any_group(tokens, group)) {
-        copy_to(group + 1);
-        continue;
+    if (reader.peek_punct("!") && i > 0) {
+      const TokenReader name = reader.at_position(i - 1);
+      if (name.peek()->ident()) {
+        const bool definition =
+            name.peek_keyword("macro_rules") && reader.peek(1) && reader.peek(1)->ident();
+        const std::uint32_t group = definition ? 2 : 1;
+        if (peek_any_group(reader, group)) {
+          copy_to(i + group + 1);
+          continue;
+        }
       }
     }
-    if (const DelimitedGroup* group = tokens[i].group()) {
+    if (const DelimitedGroup* group = reader.peek()->group()) {
       GroupSink inner(group->tokens());
-      expand_seq(group->tokens(), depth, inner);
+      expand_seq(TokenReader(group->stream, group->close_span), depth, inner);
       if (inner.changed()) {
         out.push(make_group(group->delimiter, std::make_shared<const TokenSeq>(inner.take()),
                             group->open_span, group->close_span));
       } else {
         out.keep(tokens, i);
       }
-      ++i;
+      reader.next();
       continue;
     }
-    out.keep(tokens, i++);
+    out.keep(tokens, i);
+    reader.next();
   }
 }
 
@@ -194,25 +186,28 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
   std::vector<DeriveAttribute> derives;
   bool any_library = false;
   for (std::size_t pound : scan.attributes) {
-    const TokenSeq& content = tokens[pound + 1].group()->tokens();
-    if (content.size() != 2 || !is_keyword(content, 0, "derive") ||
-        !is_group(content, 1, GroupDelimiter::Parenthesis)) {
+    const DelimitedGroup& brackets = *tokens[pound + 1].group();
+    const TokenReader content(brackets.stream, brackets.close_span);
+    if (!content.peek_keyword("derive") || !content.peek_group(GroupDelimiter::Parenthesis, 1) ||
+        content.peek(2)) {
       continue;
     }
-    DeriveAttribute attribute{pound, content[1].group(), {}};
+    DeriveAttribute attribute{pound, content.peek(1)->group(), {}};
     const TokenSeq& list = attribute.list->tokens();
-    for (std::size_t begin = 0; begin < list.size();) {
-      std::size_t end = begin;
-      while (end < list.size() && !is_punct(list, end, ',')) ++end;
-      DeriveEntry entry{begin, end, nullptr};
+    TokenReader entries(attribute.list->stream, attribute.list->close_span);
+    while (!entries.is_empty()) {
+      const std::uint32_t begin = entries.position();
       // An entry names a derive when it is one path, its last identifier the entry's last token.
-      if (const std::optional<std::size_t> name = path_last_ident(list, begin);
-          name && *name + 1 == end) {
+      const std::optional<std::uint32_t> name = path_last_ident(entries);
+      while (!entries.is_empty() && !entries.peek_punct(",")) entries.next();
+      const std::uint32_t end = entries.position();
+      DeriveEntry entry{begin, end, nullptr};
+      if (name && *name + 1 == end) {
         entry.library = library_macro(list[*name].ident()->text, ORVEK_MACRO_DERIVE);
       }
       any_library = any_library || entry.library != nullptr;
       if (end > begin) attribute.entries.push_back(entry);
-      begin = end + 1;
+      entries.next();  // the comma
     }
     derives.push_back(std::move(attribute));
   }
@@ -247,26 +242,27 @@ bool Expander::expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, 
   return true;
 }
 
-bool Expander::expand_invocation(const TokenSeq& tokens, std::size_t& i, std::uint32_t depth,
-                                 TokenSink& out) {
+bool Expander::expand_invocation(TokenReader& reader, std::uint32_t depth, TokenSink& out) {
   // `path ! group`
-  const std::optional<std::size_t> last = path_last_ident(tokens, i);
+  const std::optional<std::uint32_t> last = path_last_ident(reader);
   if (!last) return false;
-  const std::size_t name = *last;
-  std::size_t bang = name + 1;
-  if (!is_punct(tokens, bang, '!') || !is_any_group(tokens, bang + 1)) return false;
+  const TokenReader after_name = reader.at_position(*last + 1);
+  if (!after_name.peek_punct("!") || !peek_any_group(after_name, 1)) return false;
   const OrvekMacroDeclaration* declaration =
-      library_macro(tokens[name].ident()->text, ORVEK_MACRO_FUNCTION_LIKE);
+      library_macro(reader.at_position(*last).peek()->ident()->text, ORVEK_MACRO_FUNCTION_LIKE);
   if (declaration == nullptr) return false;
 
-  const DelimitedGroup& group = *tokens[bang + 1].group();
-  const SourceSpan call_site = join_spans(tokens[i].span(), group.close_span);
+  const DelimitedGroup& group = *after_name.peek(1)->group();
+  const SourceSpan call_site = join_spans(reader.peek()->span(), group.close_span);
   // In item position `name!(...);` owns its semicolon; elsewhere (`= name!(...);`) it does not.
-  const bool item_position = i == 0 || is_punct(tokens, i - 1, ';') ||
-                             is_group(tokens, i - 1, GroupDelimiter::Brace) ||
-                             (i >= 2 && is_attribute(tokens, i - 2));
-  i = bang + 2;
-  if (item_position && group.delimiter != GroupDelimiter::Brace && is_punct(tokens, i, ';')) ++i;
+  const std::uint32_t i = reader.position();
+  const bool item_position = i == 0 || reader.at_position(i - 1).peek_punct(";") ||
+                             reader.at_position(i - 1).peek_group(GroupDelimiter::Brace) ||
+                             (i >= 2 && peek_attribute(reader.at_position(i - 2)));
+  reader = after_name.at_position(*last + 3);
+  if (item_position && group.delimiter != GroupDelimiter::Brace && reader.peek_punct(";")) {
+    reader.next();
+  }
   call_macro(*declaration, call_site, group.tokens(), depth, out);
   return true;
 }
@@ -296,12 +292,13 @@ void Expander::call_macro(const OrvekMacroDeclaration& declaration, SourceSpan c
     printer_.print(panicked);
     return;
   }
-  const TokenSeq output = from_compiler_stream(std::move(result.output));
-  for (const CompileErrorInvocation& error : find_compile_errors(output)) {
+  const auto output =
+      std::make_shared<const TokenSeq>(from_compiler_stream(std::move(result.output)));
+  for (const CompileErrorInvocation& error : find_compile_errors(*output)) {
     printer_.print(new_spanned_diagnostic(DiagnosticLevel::Error, error.message,
                                           join_spans(error.start, error.end)));
   }
-  expand_seq(output, depth + 1, out);
+  expand_seq(TokenReader(output, call_site), depth + 1, out);
 }
 
 }  // namespace orvek::expand

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/host/abi.h"
+#include "platform/syntax/reader.h"
 #include "platform/tokens/source_map.h"
 #include "platform/tokens/tokens.h"
 #include "tools/orvek-expand/diagnostic_printer.h"
@@ -34,18 +35,17 @@ class Expander {
       : map_(map), table_(table), printer_(printer) {}
 
   // Expands top-level tokens (an item, or several) into `out`, token by token as they are made.
-  void expand(const TokenSeq& tokens, TokenSink& out) { expand_seq(tokens, 0, out); }
+  void expand(TokenSeq tokens, TokenSink& out);
 
  private:
-  void expand_seq(const TokenSeq& tokens, std::uint32_t depth, TokenSink& out);
+  void expand_seq(TokenReader reader, std::uint32_t depth, TokenSink& out);
   // Expands the derive item that `scan` found, if the library derives any of it; false when it
   // does not.
   bool expand_derive_item(const TokenSeq& tokens, const ItemScan& scan, std::uint32_t depth,
                           TokenSink& out);
-  // The invocation of a function-like macro at `tokens[i]`, if one starts there: expanded into
-  // `out`, and `i` moved past it.
-  bool expand_invocation(const TokenSeq& tokens, std::size_t& i, std::uint32_t depth,
-                         TokenSink& out);
+  // The invocation of a function-like macro next, if one starts there: expanded into `out`, and
+  // the reader moved past it.
+  bool expand_invocation(TokenReader& reader, std::uint32_t depth, TokenSink& out);
   // One call through the table: what the macro gave, searched again, into `out`; nothing when
   // it failed.
   void call_macro(const OrvekMacroDeclaration& declaration, SourceSpan call_site,

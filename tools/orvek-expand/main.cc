@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "orvek_crate.h"
 #include "platform/host/macro_library.h"
@@ -139,7 +140,8 @@ int expand_file(const Arguments& arguments) {
     std::fputc('\n', out);
   });
   expand::Expander expander(map, library.table(), printer);
-  expand::ItemSplitter expanded([&](TokenSeq&& item) { expander.expand(item, printed); });
+  expand::ItemSplitter expanded(
+      [&](TokenSeq&& item) { expander.expand(std::move(item), printed); });
   (void)lex_file_streaming(map, file, [&](TokenSeq&& trees) {
     for (TokenNode& tree : trees) expanded.push(std::move(tree));
   });

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "src/diagnostics/fluent/fluent_internal.h"
+#include "src/diagnostics/fluent/internal.h"
 
 namespace orvek {
 namespace detail {
@@ -68,7 +68,7 @@ void load_resource(MacroCall& call, const Resource& resource, FluentCallState& s
 }  // namespace
 }  // namespace detail
 
-TokenSeq expand_fluent_messages(MacroCall& call, const TokenSeq& input) {
+TokenSeq expand_fluent_messages(MacroCall& call, TokenSeq input) {
   Result<detail::ResourceList> list =
       parse_whole_input<detail::ResourceList>(input, call.call_site(), detail::ResourceList::parse);
   if (!list) return syntax_error_to_tokens(list.error());

@@ -11,6 +11,6 @@ namespace orvek {
 // compile-error tokens of an input that does not match that grammar. Resource problems are
 // emitted as diagnostics through `call` (parse errors also as excerpts on its standard error
 // stream) and skip the resource.
-[[nodiscard]] TokenSeq expand_fluent_messages(MacroCall& call, const TokenSeq& input);
+[[nodiscard]] TokenSeq expand_fluent_messages(MacroCall& call, TokenSeq input);
 
 }  // namespace orvek

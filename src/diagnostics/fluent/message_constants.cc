@@ -5,7 +5,7 @@
 
 #include "platform/quote/quote.h"
 #include "platform/tokens/unicode.h"
-#include "src/diagnostics/fluent/fluent_internal.h"
+#include "src/diagnostics/fluent/internal.h"
 
 namespace orvek::detail {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/excerpt/excerpt.h"
-#include "src/diagnostics/fluent/fluent_internal.h"
+#include "src/diagnostics/fluent/internal.h"
 
 namespace orvek::detail {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/tokens/unicode.h"
-#include "src/diagnostics/fluent/fluent_internal.h"
+#include "src/diagnostics/fluent/internal.h"
 
 namespace orvek::detail {
 namespace {

@@ -58,9 +58,9 @@ TEST(AppendersTest, AppendTokens) {
       {[](TokenSeq& out) { interpolate_string_literal(out, "x\x01y\tz\x7f", at(1)); },
        "\"x\\u{1}y\\tz\\u{7f}\"@1"},
       {[](TokenSeq& out) {
-         interpolate_integer_literal(out, 7, "u32", at(1));
-         interpolate_integer_literal(out, 3, "usize", at(2));
-         interpolate_integer_literal(out, 0, "", at(3));
+         out.push_back(make_integer_literal(7, "u32", at(1)));
+         out.push_back(make_integer_literal(3, "usize", at(2)));
+         out.push_back(make_integer_literal(0, "", at(3)));
        },
        "7u32@1 3usize@2 0@3"},
   };
@@ -74,7 +74,7 @@ TEST(AppendersTest, AppendTokens) {
 TEST(AppendersTest, LiteralsAreWellFormed) {
   TokenSeq out;
   interpolate_string_literal(out, "v", at(1));
-  interpolate_integer_literal(out, 7, "u32", at(1));
+  out.push_back(make_integer_literal(7, "u32", at(1)));
   EXPECT_EQ(out[0].literal()->kind, LiteralKind::Str);
   EXPECT_EQ(out[0].literal()->suffix(), "");
   EXPECT_EQ(out[1].literal()->kind, LiteralKind::Integer);

@@ -75,6 +75,15 @@ TEST(TemplateTest, ValueKinds) {
             "p@5 :@5:@5 q@5 ; p@5 :@5:@5 q@5");
 }
 
+// Integers and strings are spliced as new literals spanned like the template's own tokens.
+TEST(TemplateTest, LiteralValuesTakeTheExpansionSpan) {
+  const Template tmpl{"[#( #n ),*] #s"};
+  const TokenSeq out = tmpl.expand(
+      at(3), {{"n", QuoteValue(std::vector<QuoteValue>{QuoteValue::usize(0), QuoteValue::u32(7)})},
+              {"s", QuoteValue::str("a\"b")}});
+  EXPECT_EQ(dump(out), "[@3 0usize@3 ,@3 7u32@3 ]@3 \"a\\\"b\"@3");
+}
+
 TEST(TemplateTest, Repetitions) {
   const QuoteValue xyz = idents({"x", "y", "z"}, 1);
   expect_expansions({

@@ -1,7 +1,7 @@
 // Generated bounds, implementation generics, hidden constant names and the two wrappers.
 #include <set>
 
-#include "platform/structure/detail.h"
+#include "platform/structure/internal.h"
 #include "platform/tokens/lexer.h"
 #include "tests/unit/structure/fixture.h"
 
