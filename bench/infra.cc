@@ -88,7 +88,7 @@ BENCHMARK(BM_Symbols2000)->Unit(benchmark::kMicrosecond);
 
 void BM_Queries300(benchmark::State& state) {
   run_against_baseline(state, {query_input()}, [](MacroCall& call, const TokenSeq& input) {
-    return expand_orvek_queries(call, input);
+    return generate_query_macros(call, input);
   });
 }
 BENCHMARK(BM_Queries300)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orvek::fuzz::FuzzInput input;
   if (!orvek::fuzz::lex_fuzz_input(data, size, input)) return 0;
   orvek::SourceMapCall call(input.map, input.call_site);
-  orvek::fuzz::check_output(input, orvek::expand_orvek_queries(call, input.tokens));
+  orvek::fuzz::check_output(input, orvek::generate_query_macros(call, input.tokens));
   return 0;
 }

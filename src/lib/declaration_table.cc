@@ -54,7 +54,7 @@ constexpr OrvekMacroDeclaration derive(const char* name,
 }
 
 constexpr OrvekMacroDeclaration kDeclarations[] = {
-    function_like<expand_orvek_queries>("orvek_queries"),
+    function_like<generate_query_macros>("orvek_queries"),
     function_like<expand_symbols>("symbols"),
     function_like<expand_newtype_index>("newtype_index"),
     function_like<expand_fluent_messages>("fluent_messages"),

@@ -88,7 +88,7 @@ void emit_description_entry(const Query& query, TokenSeq& entries, SourceSpan ca
 }  // namespace
 }  // namespace detail
 
-TokenSeq expand_orvek_queries(MacroCall& call, TokenSeq input) {
+TokenSeq generate_query_macros(MacroCall& call, TokenSeq input) {
   using namespace detail;
   const SourceSpan call_site = call.call_site();
   Result<QueryList> parsed = parse_whole_input<QueryList>(

@@ -8,6 +8,6 @@ namespace orvek {
 
 // Parses the query list and gives the two macros, or, when the input does not parse, the
 // compile-error tokens of its first syntax error alone. Never aborts.
-[[nodiscard]] TokenSeq expand_orvek_queries(MacroCall& call, TokenSeq input);
+[[nodiscard]] TokenSeq generate_query_macros(MacroCall& call, TokenSeq input);
 
 }  // namespace orvek
