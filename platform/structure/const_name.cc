@@ -10,12 +10,28 @@ namespace {
 std::string identifier_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  const auto underscore = [&out] {
+    if (out.empty() || out.back() != '_') out.push_back('_');
+  };
   for (std::size_t pos = 0; pos < text.size();) {
+    // Paths and names are mostly ASCII: those characters take no decoding.
+    const char byte = text[pos];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      const bool keeps = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                         (byte >= '0' && byte <= '9');
+      if (keeps) {
+        out.push_back(byte);
+      } else {
+        underscore();
+      }
+      ++pos;
+      continue;
+    }
     const DecodedChar decoded = decode_utf8(text, pos);
-    if (decoded.valid && decoded.ch != '_' && is_xid_continue(decoded.ch)) {
+    if (decoded.valid && is_xid_continue(decoded.ch)) {
       out.append(text.substr(pos, decoded.length));
-    } else if (out.empty() || out.back() != '_') {
-      out.push_back('_');
+    } else {
+      underscore();
     }
     pos += decoded.length;
   }
