@@ -63,7 +63,12 @@ class Writer {
   }
   void string(std::string_view text) {
     u32(text.size());
-    out_.insert(out_.end(), text.begin(), text.end());
+    bytes(text);
+  }
+  // The bytes of `text`, copied as a block rather than converted one character at a time.
+  void bytes(std::string_view text) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    out_.insert(out_.end(), data, data + text.size());
   }
 
  private:
@@ -226,6 +231,8 @@ std::vector<std::uint8_t> new_buffer() {
 class TextRunMarks {
  public:
   TextRunMarks(const TokenSeq& tokens, SourceSpan call_site) : call_site_(call_site) {
+    plain_.reserve(kReserved);
+    end_.reserve(kReserved);
     mark(tokens, 0);
   }
 
@@ -301,6 +308,7 @@ class TextRunMarks {
   }
 
   static constexpr std::size_t kNone = SIZE_MAX;
+  static constexpr std::size_t kReserved = 1024;  // trees, enough for a typical derive's output
   SourceSpan call_site_;
   std::vector<std::uint8_t> plain_;
   std::vector<std::size_t> end_;
@@ -321,8 +329,9 @@ class OutputWriter {
     stream(tokens, index);
     std::vector<std::uint8_t> out = new_buffer();
     out.reserve(out.size() + 4 + runs_.size() + stream_.size());
-    Writer(out).u32(runs_.size());
-    out.insert(out.end(), runs_.begin(), runs_.end());
+    Writer writer(out);
+    writer.u32(runs_.size());
+    writer.bytes(runs_);
     out.insert(out.end(), stream_.begin(), stream_.end());
     return out;
   }
