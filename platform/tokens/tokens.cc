@@ -177,7 +177,7 @@ void concat_token_streams(TokenSeq& seq, TokenSeq&& tail) {
 }
 
 bool is_reserved_word(std::string_view text) {
-  // Strict and reserved keywords of the 2021 edition, sorted for binary search.
+  // Strict and reserved keywords of the 2021 edition, sorted, so that each letter's are together.
   static constexpr std::array<std::string_view, 51> kWords = {
       "Self",  "abstract", "as",     "async",  "await",  "become",  "box",      "break",
       "const", "continue", "crate",  "do",     "dyn",    "else",    "enum",     "extern",
@@ -186,11 +186,32 @@ bool is_reserved_word(std::string_view text) {
       "pub",   "ref",      "return", "self",   "static", "struct",  "super",    "trait",
       "true",  "try",      "type",   "typeof", "unsafe", "unsized", "use",      "virtual",
       "where", "while",    "yield"};
-  // Most identifiers are not keywords: reject them on length and first letter before searching.
+  static_assert(std::ranges::is_sorted(kWords));
+  // The words that start with each lower-case letter, as a range of `kWords`.
+  struct Range {
+    std::uint8_t begin = 0;
+    std::uint8_t end = 0;
+  };
+  static constexpr std::array<Range, 26> kByLetter = [] {
+    std::array<Range, 26> ranges{};
+    for (std::size_t i = 1; i < kWords.size(); ++i) {  // kWords[0] is `Self`
+      Range& range = ranges[static_cast<std::size_t>(kWords[i][0] - 'a')];
+      if (range.end == 0) range.begin = static_cast<std::uint8_t>(i);
+      range.end = static_cast<std::uint8_t>(i + 1);
+    }
+    return ranges;
+  }();
+  // Most identifiers are not keywords: reject them on length and first letter, then compare
+  // with the few words of their letter.
   if (text.size() < 2 || text.size() > 8) return false;
   const char first = text[0];
-  if (first != 'S' && (first < 'a' || first > 'y')) return false;
-  return std::binary_search(kWords.begin(), kWords.end(), text);
+  if (first == 'S') return text == kWords[0];
+  if (first < 'a' || first > 'z') return false;
+  const Range range = kByLetter[static_cast<std::size_t>(first - 'a')];
+  for (std::size_t i = range.begin; i < range.end; ++i) {
+    if (kWords[i] == text) return true;
+  }
+  return false;
 }
 
 }  // namespace orvek
