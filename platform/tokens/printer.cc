@@ -1,5 +1,7 @@
 #include "platform/tokens/printer.h"
 
+#include <cstring>
+
 namespace orvek {
 namespace {
 
@@ -20,14 +22,14 @@ class Printer {
         return;
       }
       begin(open_char(group->delimiter), 1);
-      out_ += open_char(group->delimiter);
+      put(open_char(group->delimiter));
       if (group->tokens().empty()) {
-        out_ += close_char(group->delimiter);
+        put(close_char(group->delimiter));
       } else {
         space_ = Space::Needed;
         seq(group->tokens());
         begin(close_char(group->delimiter), 1);
-        out_ += close_char(group->delimiter);
+        put(close_char(group->delimiter));
       }
       space_ = Space::Needed;
     } else if (const auto* ident = token.ident()) {
@@ -35,12 +37,12 @@ class Printer {
             : ident->text.empty() ? ' '
                                   : ident->text[0],
             ident->text.size() + (ident->raw ? 2 : 0));
-      if (ident->raw) out_ += "r#";
-      out_ += ident->text;
+      if (ident->raw) put("r#");
+      put(ident->text);
       space_ = Space::Needed;
     } else if (const auto* punct = token.punct()) {
       begin(punct->ch, 1);
-      out_ += punct->ch;
+      put(punct->ch);
       if (punct->join == PunctJoin::Alone) {
         space_ = Space::Needed;
       } else {
@@ -49,15 +51,15 @@ class Printer {
     } else {
       const std::string_view text = token.literal()->text;
       begin(text.empty() ? ' ' : text[0], text.size());
-      out_ += text;
+      put(text);
       space_ = Space::Needed;
     }
-    if (file_ != nullptr && out_.size() >= kPieceSize) flush();
   }
 
-  void flush() {
-    std::fwrite(out_.data(), 1, out_.size(), file_);
-    out_.clear();
+  // Hands the text still held to `out`, and to the file if there is one.
+  void finish() {
+    spill();
+    if (file_ != nullptr) write_to_file();
   }
 
  private:
@@ -72,35 +74,71 @@ class Printer {
   // instead of a space where the token would pass the wrap column.
   void begin(char first, std::size_t length) {
     if (space_ == Space::BeforeCommentChar && (first == '/' || first == '*')) {
-      out_ += ' ';
+      put(' ');
     } else if (space_ == Space::Needed) {
-      if (wrap_column_ != 0 && out_.size() - line_start_ + 1 + length > wrap_column_) {
-        out_ += '\n';
-        line_start_ = out_.size();
+      if (wrap_column_ != 0 && written() - line_start_ + 1 + length > wrap_column_) {
+        put('\n');
+        line_start_ = written();
       } else {
-        out_ += ' ';
+        put(' ');
       }
     }
   }
 
+  // Text goes to a small buffer of the printer's own first and to `out_` a block at a time,
+  // which costs far less than growing `out_` a character at a time.
+  void put(char ch) {
+    if (pending_size_ == kPendingCapacity) spill();
+    pending_[pending_size_++] = ch;
+  }
+  void put(std::string_view text) {
+    if (text.size() > kPendingCapacity - pending_size_) {
+      spill();
+      if (text.size() > kPendingCapacity) {
+        out_ += text;
+        return;
+      }
+    }
+    std::memcpy(pending_ + pending_size_, text.data(), text.size());
+    pending_size_ += text.size();
+  }
+  void spill() {
+    out_.append(pending_, pending_size_);
+    pending_size_ = 0;
+    if (file_ != nullptr && out_.size() >= kPieceSize) write_to_file();
+  }
+  [[nodiscard]] std::size_t written() const { return out_.size() + pending_size_; }
+
+  void write_to_file() {
+    std::fwrite(out_.data(), 1, out_.size(), file_);
+    out_.clear();
+  }
+
   static constexpr std::size_t kPieceSize = 64 * 1024;
+  static constexpr std::size_t kPendingCapacity = 256;
 
   std::string& out_;
   std::size_t wrap_column_;  // 0: no wrapping
   std::FILE* file_ = nullptr;
   std::size_t line_start_ = 0;
   Space space_ = Space::None;
+  std::size_t pending_size_ = 0;
+  char pending_[kPendingCapacity];
 };
 
 }  // namespace
 
 void append_printed_tokens(std::string& out, std::span<const TokenNode> tokens) {
-  Printer(out, std::size_t{0}).seq(tokens);
+  Printer printer(out, std::size_t{0});
+  printer.seq(tokens);
+  printer.finish();
 }
 
 std::string print_tokens(const TokenSeq& tokens, std::size_t wrap_column) {
   std::string out;
-  Printer(out, wrap_column).seq(tokens);
+  Printer printer(out, wrap_column);
+  printer.seq(tokens);
+  printer.finish();
   return out;
 }
 
@@ -108,12 +146,14 @@ void print_tokens_to(const TokenSeq& tokens, std::FILE* file) {
   std::string buffer;
   Printer printer(buffer, file);
   printer.seq(tokens);
-  printer.flush();
+  printer.finish();
 }
 
 std::string print_token(const TokenNode& token) {
   std::string out;
-  Printer(out, std::size_t{0}).node(token);
+  Printer printer(out, std::size_t{0});
+  printer.node(token);
+  printer.finish();
   return out;
 }
 

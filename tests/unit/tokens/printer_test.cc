@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/tokens/lexer.h"
 
 namespace orvek {
@@ -38,6 +43,30 @@ TEST(Printer, WrapsAtAColumn) {
   const TokenSeq comment_like{make_ident("abc", {}), make_punct('/', PunctJoin::Joint, {}),
                               make_punct('/', PunctJoin::Alone, {})};
   EXPECT_EQ(print_tokens(comment_like, 2), "abc\n/ /");
+}
+
+// Past the first few hundred bytes, and with a token longer than that, every line still ends
+// at the last token that fits the column, and unwrapped the text is the same.
+TEST(Printer, WrapsLongTexts) {
+  std::string source = std::string(300, 'l') + " ";
+  for (int i = 0; i < 200; ++i) source += "f" + std::to_string(i) + " + g(x) ";
+  const LexResult lexed = lex_fragment(source, SourceSpan{});
+  const std::string wrapped = print_tokens(lexed.tokens, 40);
+  std::string unwrapped = wrapped;
+  std::replace(unwrapped.begin(), unwrapped.end(), '\n', ' ');
+  EXPECT_EQ(unwrapped, print_tokens(lexed.tokens));
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0, end = 0; at <= wrapped.size(); at = end + 1) {
+    end = std::min(wrapped.find('\n', at), wrapped.size());
+    lines.push_back(std::string_view(wrapped).substr(at, end - at));
+  }
+  ASSERT_GT(lines.size(), 50u);
+  EXPECT_EQ(lines[0].size(), 300u);
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    EXPECT_LE(lines[i].size(), 40u) << i;
+    const std::size_t next_token = lines[i + 1].substr(0, lines[i + 1].find(' ')).size();
+    EXPECT_GT(lines[i].size() + 1 + next_token, 40u) << i;
+  }
 }
 
 // Written to a file in pieces, a text longer than a piece is the same text, the spaces and
