@@ -36,6 +36,9 @@ enum class Tag : std::uint8_t { Group = 0, Ident = 1, Punct = 2, Literal = 3, Te
 constexpr std::size_t kMinTreeBytes = 1 + 1 + 1 + 8;
 constexpr std::size_t kMinOutputTreeBytes = 1;
 
+// Frames reserved for a decode: deeper than the nesting of most items.
+constexpr std::size_t kReservedDepth = 16;
+
 // Text runs hold groups no deeper than the lexer takes, a run's parentheses included.
 constexpr std::size_t kMaxTextDepth = 256;
 
@@ -468,6 +471,8 @@ DecodedTokens decode(std::span<const std::uint8_t> bytes, const SourceSpan* text
   if (!reader.failed() && text_span != nullptr) runs.emplace(reader, *text_span);
   if (!reader.failed()) (void)reader.count(stack.back().remaining, 0);
   std::size_t promised = stack.back().remaining;  // trees announced and not yet read
+  if (!reader.failed()) stack.back().tokens.reserve(promised);  // a count the buffer can hold
+  stack.reserve(kReservedDepth);
 
   while (!reader.failed()) {
     Frame& top = stack.back();
