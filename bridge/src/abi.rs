@@ -95,34 +95,26 @@ pub struct OrvekMacroDeclarationTable {
 // The layout of platform/host/abi.h on 64-bit targets, which its C++ side asserts too.
 #[cfg(target_pointer_width = "64")]
 const _: () = {
-    use std::mem::{offset_of, size_of};
-    assert!(size_of::<OrvekSpan>() == 8 && offset_of!(OrvekSpan, end) == 4);
-    assert!(size_of::<OrvekDiagnosticPart>() == 40);
-    assert!(offset_of!(OrvekDiagnosticPart, depth) == 4);
-    assert!(offset_of!(OrvekDiagnosticPart, message) == 8);
-    assert!(offset_of!(OrvekDiagnosticPart, message_len) == 16);
-    assert!(offset_of!(OrvekDiagnosticPart, spans) == 24);
-    assert!(offset_of!(OrvekDiagnosticPart, span_count) == 32);
-    assert!(size_of::<OrvekHost>() == 64);
-    assert!(offset_of!(OrvekHost, reserved) == 4);
-    assert!(offset_of!(OrvekHost, context) == 8);
-    assert!(offset_of!(OrvekHost, call_site) == 16);
-    assert!(offset_of!(OrvekHost, emit_diagnostic) == 24);
-    assert!(offset_of!(OrvekHost, span_source_file) == 32);
-    assert!(offset_of!(OrvekHost, source_file_path) == 40);
-    assert!(offset_of!(OrvekHost, write_stderr) == 48);
-    assert!(offset_of!(OrvekHost, package_directory) == 56);
-    assert!(size_of::<OrvekBuffer>() == 24);
-    assert!(offset_of!(OrvekBuffer, len) == 8 && offset_of!(OrvekBuffer, release) == 16);
-    assert!(size_of::<OrvekMacroDeclaration>() == 32);
-    assert!(offset_of!(OrvekMacroDeclaration, attribute_count) == 4);
-    assert!(offset_of!(OrvekMacroDeclaration, name) == 8);
-    assert!(offset_of!(OrvekMacroDeclaration, attributes) == 16);
-    assert!(offset_of!(OrvekMacroDeclaration, entry) == 24);
-    assert!(size_of::<OrvekMacroDeclarationTable>() == 24);
-    assert!(offset_of!(OrvekMacroDeclarationTable, wire_version) == 4);
-    assert!(offset_of!(OrvekMacroDeclarationTable, count) == 8);
-    assert!(offset_of!(OrvekMacroDeclarationTable, declarations) == 16);
+    macro_rules! assert_layout {
+        ($($type:ident: $size:literal { $($field:ident: $offset:literal),* })*) => {
+            $(
+                assert!(std::mem::size_of::<$type>() == $size);
+                $(assert!(std::mem::offset_of!($type, $field) == $offset);)*
+            )*
+        };
+    }
+
+    assert_layout! {
+        OrvekSpan: 8 { end: 4 }
+        OrvekDiagnosticPart: 40 { depth: 4, message: 8, message_len: 16, spans: 24, span_count: 32 }
+        OrvekHost: 64 {
+            reserved: 4, context: 8, call_site: 16, emit_diagnostic: 24, span_source_file: 32,
+            source_file_path: 40, write_stderr: 48, package_directory: 56
+        }
+        OrvekBuffer: 24 { len: 8, release: 16 }
+        OrvekMacroDeclaration: 32 { attribute_count: 4, name: 8, attributes: 16, entry: 24 }
+        OrvekMacroDeclarationTable: 24 { wire_version: 4, count: 8, declarations: 16 }
+    }
 };
 
 /// The `len` elements at `data`; empty for a null pointer or a zero length.
