@@ -84,7 +84,6 @@ class Reader {
       : bytes_(bytes), min_tree_bytes_(min_tree_bytes) {}
 
   [[nodiscard]] std::size_t offset() const { return pos_; }
-  void seek(std::size_t offset) { pos_ = offset; }
   [[nodiscard]] std::size_t remaining() const { return bytes_.size() - pos_; }
   [[nodiscard]] bool failed() const { return !error_.empty(); }
   [[nodiscard]] std::string take_error() { return std::move(error_); }
@@ -110,16 +109,22 @@ class Reader {
     return true;
   }
   bool span(SourceSpan& span) { return u32(span.start) && u32(span.end); }
-  // A non-empty UTF-8 string, viewed in the buffer.
-  bool text(std::string_view& out) {
+  // A UTF-8 string, possibly empty, viewed in the buffer.
+  bool string(std::string_view& out) {
     const std::size_t at = pos_;
     std::uint32_t length = 0;
     if (!u32(length)) return false;
-    if (length == 0) return fail("empty text", at);
     if (remaining() < length) return fail("text runs past the end of the buffer", at);
     out = std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
     pos_ += length;
     if (find_invalid_utf8(out) != out.size()) return fail("text is not UTF-8", at);
+    return true;
+  }
+  // A non-empty UTF-8 string, viewed in the buffer.
+  bool text(std::string_view& out) {
+    const std::size_t at = pos_;
+    if (!string(out)) return false;
+    if (out.empty()) return fail("empty text", at);
     return true;
   }
   bool bytes(const std::uint8_t* expected, std::size_t size) {
@@ -421,11 +426,8 @@ class TextRuns {
   // Reads the block; a fault goes to `reader`.
   TextRuns(Reader& reader, SourceSpan span) {
     const std::size_t at = reader.offset();
-    std::uint32_t length = 0;
-    if (!reader.u32(length) || length == 0) return;
     std::string_view block;
-    reader.seek(at);
-    if (!reader.text(block)) return;
+    if (!reader.string(block) || block.empty()) return;
     LexResult lexed = lex_fragment(block, span);
     const auto parenthesised = [](const TokenNode& node) {
       return node.group() != nullptr && node.group()->delimiter == GroupDelimiter::Parenthesis;
