@@ -151,9 +151,7 @@ void print_tokens_to(const TokenSeq& tokens, std::FILE* file) {
 
 std::string print_token(const TokenNode& token) {
   std::string out;
-  Printer printer(out, std::size_t{0});
-  printer.node(token);
-  printer.finish();
+  append_printed_tokens(out, std::span(&token, 1));
   return out;
 }
 
