@@ -120,7 +120,7 @@ DeriveResult<TokenSeq> struct_attribute_statements(MacroCall& call, DiagnosticGe
     case AttributeKind::Note:
     case AttributeKind::Warning:
       return message_attribute_statements(call, state, attribute, meta,
-                                          call.new_ident(message_method_name(name), span));
+                                          call.new_ident(message_method_name(kind), span));
     default:
       return emit_and_fail(
           call, unsupported_attribute(attribute, meta),

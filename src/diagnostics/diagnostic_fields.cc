@@ -62,8 +62,7 @@ bool is_message_attribute(AttributeKind kind) {
 DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGenState& state,
                                             const AttributeNode& attribute, const AttrMeta& meta,
                                             const FieldContext& context, TokenSeq binding_expr) {
-  const TokenText& name = attribute_name(attribute);
-  const AttributeKind kind = attribute_kind(name);
+  const AttributeKind kind = attribute_kind(attribute);
   if (kind == AttributeKind::SkipArg) return TokenSeq{};
   if (kind == AttributeKind::PrimarySpan) {
     if (state.target == DiagnosticTarget::Lint) {
@@ -78,7 +77,7 @@ DeriveResult<TokenSeq> bare_field_attribute(MacroCall& call, const DiagnosticGen
   }
   if (is_message_attribute(kind)) {
     return message_statement(call, state, attribute, meta, context, std::move(binding_expr),
-                             subdiag_slug(call, call.new_ident(message_method_name(name))));
+                             subdiag_slug(call, call.new_ident(message_method_name(kind))));
   }
   if (kind == AttributeKind::Subdiagnostic) {
     static const Template kSubdiagnostic{"#diag.subdiagnostic(#value);"};
