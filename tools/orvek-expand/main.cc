@@ -14,7 +14,6 @@
 // that only the item at hand has its tokens in memory.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -99,10 +98,6 @@ std::optional<Arguments> parse_arguments(int argc, char** argv, std::string& pro
   return arguments;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 int expand_file(const Arguments& arguments) {
   using namespace orvek;
   std::string problem;
@@ -132,8 +127,7 @@ int expand_file(const Arguments& arguments) {
   }
 
   // The token text goes to standard output, or to a file that rustfmt then formats.
-  const std::unique_ptr<std::FILE, FileCloser> unformatted(
-      arguments.token_text ? nullptr : std::tmpfile());
+  const expand::OwnedFile unformatted(arguments.token_text ? nullptr : std::tmpfile());
   std::FILE* const out = unformatted ? unformatted.get() : stdout;
   expand::ItemSplitter printed([out](TokenSeq&& item) {
     print_tokens_to(item, out);

@@ -7,17 +7,11 @@
 
 #include <array>
 #include <cerrno>
-#include <memory>
 
 extern char** environ;
 
 namespace orvek::expand {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
 void copy_file(std::FILE* from, std::FILE* to) {
   std::rewind(from);

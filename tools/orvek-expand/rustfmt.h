@@ -3,8 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 namespace orvek::expand {
+
+// A file closed as it goes out of scope, such as the temporary file `write_formatted` reads.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OwnedFile = std::unique_ptr<std::FILE, FileCloser>;
 
 enum class Formatting { Formatted, NoRustfmt, Rejected };
 
