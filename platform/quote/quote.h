@@ -94,6 +94,9 @@ class QuoteValue {
   [[nodiscard]] const std::vector<QuoteValue>& elements() const { return list_; }
 
  private:
+  // A value of the one literal `literal`, which the expansion spans.
+  static QuoteValue spanned_by_expansion(const TokenNode& literal);
+
   bool is_list_ = false;
   bool takes_expansion_span_ = false;
   TokenSeq held_;                      // the tokens the value holds itself, if any

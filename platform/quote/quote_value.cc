@@ -14,22 +14,22 @@ QuoteValue::QuoteValue(const LiteralToken& literal) : held_{TokenNode{literal}},
 
 QuoteValue::QuoteValue(std::vector<QuoteValue> list) : is_list_(true), list_(std::move(list)) {}
 
+QuoteValue QuoteValue::spanned_by_expansion(const TokenNode& literal) {
+  QuoteValue value(literal);
+  value.takes_expansion_span_ = true;
+  return value;
+}
+
 QuoteValue QuoteValue::usize(std::uint64_t value) {
-  QuoteValue literal(make_integer_literal(value, "usize", SourceSpan{}));
-  literal.takes_expansion_span_ = true;
-  return literal;
+  return spanned_by_expansion(make_integer_literal(value, "usize", SourceSpan{}));
 }
 
 QuoteValue QuoteValue::u32(std::uint32_t value) {
-  QuoteValue literal(make_integer_literal(value, "u32", SourceSpan{}));
-  literal.takes_expansion_span_ = true;
-  return literal;
+  return spanned_by_expansion(make_integer_literal(value, "u32", SourceSpan{}));
 }
 
 QuoteValue QuoteValue::str(std::string_view value) {
-  QuoteValue literal(make_string_literal(value, SourceSpan{}));
-  literal.takes_expansion_span_ = true;
-  return literal;
+  return spanned_by_expansion(make_string_literal(value, SourceSpan{}));
 }
 
 // A copy holds its own copy of held tokens; borrowed ones stay borrowed.

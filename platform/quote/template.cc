@@ -1,5 +1,6 @@
 // Template: lazy compilation and expansion of the compiled form.
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "platform/quote/internal.h"
@@ -54,7 +55,7 @@ class Expansion {
     }
     const std::span<const TokenNode> tokens = value->tokens();
     if (value->takes_expansion_span()) {
-      for (const TokenNode& token : tokens) append_spanned(token, out);
+      append_spanned(tokens, out);
     } else {
       out.insert(out.end(), tokens.begin(), tokens.end());
     }
@@ -123,13 +124,11 @@ class Expansion {
     return total;
   }
 
-  void append_spanned(const TokenSeq& tokens, TokenSeq& out) const {
-    for (const TokenNode& token : tokens) append_spanned(token, out);
-  }
-
-  void append_spanned(const TokenNode& token, TokenSeq& out) const {
-    out.push_back(token);
-    out.back().set_span(span_);
+  void append_spanned(std::span<const TokenNode> tokens, TokenSeq& out) const {
+    for (const TokenNode& token : tokens) {
+      out.push_back(token);
+      out.back().set_span(span_);
+    }
   }
 
   void fault(const std::string& message) const { quote_fault(text_, message); }

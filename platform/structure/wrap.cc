@@ -35,20 +35,14 @@ Status expect_tokens(TokenReader& reader, std::initializer_list<std::string_view
 
 Result<ImplTemplate> parse_impl_template(TokenReader& reader) {
   ImplTemplate parsed;
-  if (Status head = expect_tokens(reader, {"gen", "impl"}); !head) {
-    return std::move(head).error();
-  }
+  ORVEK_RETURN_IF_ERROR(expect_tokens(reader, {"gen", "impl"}));
   ORVEK_TRY(parsed.generics, parse_generics(reader));
   ORVEK_TRY(parsed.trait_path, parse_path(reader, PathStyle::Type));
-  if (Status self = expect_tokens(reader, {"for", "@", "Self"}); !self) {
-    return std::move(self).error();
-  }
+  ORVEK_RETURN_IF_ERROR(expect_tokens(reader, {"for", "@", "Self"}));
   ORVEK_TRY(parsed.where_clause, parse_where_clause(reader));
   // The items are copied as they are, never parsed.
   const DelimitedGroup* items = nullptr;
-  if (Result<TokenReader> group = reader.parse_group(GroupDelimiter::Brace, &items); !group) {
-    return std::move(group).error();
-  }
+  ORVEK_RETURN_IF_ERROR(reader.parse_group(GroupDelimiter::Brace, &items));
   parsed.items = *items;
   return parsed;
 }

@@ -477,7 +477,7 @@ class ExprParser {
   // `(a, b, ...)` appended to `node.children`.
   Status arguments(ExprNode& node) {
     ORVEK_TRY(TokenReader inner, r_.parse_group(GroupDelimiter::Parenthesis));
-    ORVEK_TRY([[maybe_unused]] bool trailing, comma_list(inner, node.children));
+    ORVEK_RETURN_IF_ERROR(comma_list(inner, node.children));
     return Unit{};
   }
 
@@ -657,7 +657,7 @@ class ExprParser {
     }
     if (inner.is_empty()) return node;
     ORVEK_RETURN_IF_ERROR(inner.expect_punct(","));
-    ORVEK_TRY([[maybe_unused]] bool trailing, comma_list(inner, node->children));
+    ORVEK_RETURN_IF_ERROR(comma_list(inner, node->children));
     return node;
   }
 

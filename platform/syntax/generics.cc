@@ -58,14 +58,14 @@ Result<GenericParamNode> parse_generic_param(TokenReader& reader) {
       reader.next();
       has_bounds = true;
       bounds_start = reader.position();
-      ORVEK_TRY([[maybe_unused]] auto lifetime_bounds, detail::parse_lifetime_bounds(reader));
+      ORVEK_RETURN_IF_ERROR(detail::parse_lifetime_bounds(reader));
     }
   } else if (reader.peek_keyword("const")) {
     param.kind = GenericParamNode::Kind::Const;
     reader.next();
     ORVEK_TRY(param.name, reader.parse_ident());
-    ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
-    ORVEK_TRY([[maybe_unused]] TypeNode type, parse_type(reader));
+    ORVEK_RETURN_IF_ERROR(reader.parse_punct(":"));
+    ORVEK_RETURN_IF_ERROR(parse_type(reader));
   } else {
     param.kind = GenericParamNode::Kind::Type;
     ORVEK_TRY(param.name, reader.parse_ident());
@@ -82,9 +82,9 @@ Result<GenericParamNode> parse_generic_param(TokenReader& reader) {
     reader.next();
     const std::uint32_t default_start = reader.position();
     if (param.kind == GenericParamNode::Kind::Const) {
-      ORVEK_TRY([[maybe_unused]] GenericArgNode value, parse_generic_arg(reader));
+      ORVEK_RETURN_IF_ERROR(parse_generic_arg(reader));
     } else {
-      ORVEK_TRY([[maybe_unused]] TypeNode type, parse_type(reader));
+      ORVEK_RETURN_IF_ERROR(parse_type(reader));
     }
     param.default_value = reader.slice_from(default_start);
   }
@@ -113,16 +113,16 @@ Result<std::optional<WhereClauseNode>> parse_where_clause(TokenReader& reader) {
 Result<WherePredicateNode> parse_where_predicate(TokenReader& reader) {
   const std::uint32_t start = reader.position();
   if (reader.peek_lifetime()) {
-    ORVEK_TRY([[maybe_unused]] LifetimeNode lifetime, parse_lifetime(reader));
-    ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
-    ORVEK_TRY([[maybe_unused]] auto bounds, detail::parse_lifetime_bounds(reader));
+    ORVEK_RETURN_IF_ERROR(parse_lifetime(reader));
+    ORVEK_RETURN_IF_ERROR(reader.parse_punct(":"));
+    ORVEK_RETURN_IF_ERROR(detail::parse_lifetime_bounds(reader));
   } else {
     if (detail::peek_for_lifetimes(reader)) {
-      ORVEK_TRY([[maybe_unused]] GenericsNode binder, detail::parse_for_lifetimes(reader));
+      ORVEK_RETURN_IF_ERROR(detail::parse_for_lifetimes(reader));
     }
-    ORVEK_TRY([[maybe_unused]] TypeNode type, parse_type(reader));
-    ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
-    ORVEK_TRY([[maybe_unused]] auto bounds, detail::parse_bounds(reader, true));
+    ORVEK_RETURN_IF_ERROR(parse_type(reader));
+    ORVEK_RETURN_IF_ERROR(reader.parse_punct(":"));
+    ORVEK_RETURN_IF_ERROR(detail::parse_bounds(reader, true));
   }
   return WherePredicateNode{reader.slice_from(start)};
 }

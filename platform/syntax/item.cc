@@ -17,7 +17,7 @@ Result<FieldNode> parse_field(TokenReader& reader, bool named) {
   ORVEK_TRY(field.vis, parse_visibility(reader));
   if (named) {
     ORVEK_TRY(field.name, reader.parse_ident());
-    ORVEK_TRY([[maybe_unused]] SourceSpan colon, reader.parse_punct(":"));
+    ORVEK_RETURN_IF_ERROR(reader.parse_punct(":"));
   }
   ORVEK_RETURN_IF_ERROR(detail::parse_type_into(reader, true, field.type));
   field.tokens = reader.slice_from(start);
@@ -56,7 +56,7 @@ Result<VariantNode> parse_variant(TokenReader& reader) {
   VariantNode variant;
   ORVEK_TRY(variant.attrs, parse_outer_attributes(reader));
   // A visibility on a variant is accepted here and rejected by the compiler later.
-  ORVEK_TRY([[maybe_unused]] VisibilityNode vis, parse_visibility(reader));
+  ORVEK_RETURN_IF_ERROR(parse_visibility(reader));
   ORVEK_TRY(variant.name, reader.parse_ident());
   ORVEK_TRY(variant.fields, parse_variant_fields(reader));
   if (detail::peek_single_eq(reader)) {

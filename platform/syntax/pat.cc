@@ -204,7 +204,7 @@ class PatternParser {
     if (r_.peek_group(GroupDelimiter::Parenthesis)) {
       node->kind = Kind::TupleStruct;
       ORVEK_TRY(TokenReader inner, r_.parse_group(GroupDelimiter::Parenthesis));
-      ORVEK_TRY([[maybe_unused]] bool trailing, elements(inner, node->children));
+      ORVEK_RETURN_IF_ERROR(elements(inner, node->children));
     } else if (r_.peek_group(GroupDelimiter::Brace)) {
       node->kind = Kind::Struct;
       ORVEK_RETURN_IF_ERROR(struct_fields(*node));

@@ -40,9 +40,9 @@ Result<GenericArgsNode> parse_parenthesized_args(TokenReader& reader) {
   GenericArgsNode args;
   args.kind = GenericArgsNode::Kind::Parenthesized;
   ORVEK_TRY(TokenReader inputs, reader.parse_group(GroupDelimiter::Parenthesis));
-  ORVEK_TRY([[maybe_unused]] bool trailing, parse_type_list(inputs, args.inputs));
+  ORVEK_RETURN_IF_ERROR(parse_type_list(inputs, args.inputs));
   if (reader.peek_punct("->")) {
-    ORVEK_TRY([[maybe_unused]] SourceSpan arrow, reader.parse_punct("->"));
+    ORVEK_RETURN_IF_ERROR(reader.parse_punct("->"));
     auto output = std::make_shared<TypeNode>();
     ORVEK_RETURN_IF_ERROR(parse_type_into(reader, false, *output));
     args.output = std::move(output);

@@ -102,7 +102,7 @@ SyntaxError TokenReader::error(std::string_view message) const {
 }
 
 Status TokenReader::expect_punct(std::string_view op) {
-  ORVEK_TRY([[maybe_unused]] SourceSpan span, parse_punct(op));
+  ORVEK_RETURN_IF_ERROR(parse_punct(op));
   return Unit{};
 }
 

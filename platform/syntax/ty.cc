@@ -68,7 +68,7 @@ Status parse_slice_or_array(TokenReader& reader, TypeNode& node) {
   ORVEK_RETURN_IF_ERROR(parse_type_into(inner, true, node.elems.emplace_back()));
   node.kind = TypeNode::Kind::Slice;
   if (inner.is_empty()) return Unit{};
-  ORVEK_TRY([[maybe_unused]] SourceSpan semi, inner.parse_punct(";"));
+  ORVEK_RETURN_IF_ERROR(inner.parse_punct(";"));
   ORVEK_TRY(ExprNode length, parse_expr(inner));
   ORVEK_RETURN_IF_ERROR(detail::expect_end(inner));
   node.kind = TypeNode::Kind::Array;
@@ -104,19 +104,19 @@ Status parse_bare_bounds(TokenReader& reader, bool allow_plus, TypeNode& node) {
 Status parse_bare_fn(TokenReader& reader, TypeNode& node) {
   node.kind = TypeNode::Kind::BareFn;
   if (detail::peek_for_lifetimes(reader)) {
-    ORVEK_TRY([[maybe_unused]] GenericsNode binder, detail::parse_for_lifetimes(reader));
+    ORVEK_RETURN_IF_ERROR(detail::parse_for_lifetimes(reader));
   }
   detail::take_keyword(reader, "unsafe");
   if (detail::take_keyword(reader, "extern")) {
     const TokenNode* abi = reader.peek();
     if (abi && abi->literal()) {
-      ORVEK_TRY([[maybe_unused]] StrLiteralNode name, parse_str_literal(reader));
+      ORVEK_RETURN_IF_ERROR(parse_str_literal(reader));
     }
   }
   ORVEK_RETURN_IF_ERROR(reader.expect_keyword("fn"));
   ORVEK_TRY(TokenReader params, reader.parse_group(GroupDelimiter::Parenthesis));
   while (!params.is_empty()) {
-    ORVEK_TRY([[maybe_unused]] auto attrs, parse_outer_attributes(params));
+    ORVEK_RETURN_IF_ERROR(parse_outer_attributes(params));
     const TokenNode* first = params.peek();
     const bool named =
         first && first->ident() && detail::peek_single_colon(params, 1) &&
@@ -131,7 +131,7 @@ Status parse_bare_fn(TokenReader& reader, TypeNode& node) {
       ORVEK_RETURN_IF_ERROR(parse_type_into(params, true, node.elems.emplace_back()));
     }
     if (params.is_empty()) break;
-    ORVEK_TRY([[maybe_unused]] SourceSpan comma, params.parse_punct(","));
+    ORVEK_RETURN_IF_ERROR(params.parse_punct(","));
   }
   if (reader.peek_punct("->")) {
     reader.next();
@@ -261,7 +261,7 @@ Result<bool> parse_type_list(TokenReader& inner, std::vector<TypeNode>& out) {
     ORVEK_RETURN_IF_ERROR(parse_type_into(inner, true, out.emplace_back()));
     trailing = false;
     if (inner.is_empty()) break;
-    ORVEK_TRY([[maybe_unused]] SourceSpan comma, inner.parse_punct(","));
+    ORVEK_RETURN_IF_ERROR(inner.parse_punct(","));
     trailing = true;
   }
   return trailing;
@@ -327,7 +327,7 @@ Result<TypeParamBoundNode> parse_type_param_bound(TokenReader& reader) {
       reader.next();
       reader.next();
     } else if (detail::peek_for_lifetimes(reader)) {
-      ORVEK_TRY([[maybe_unused]] GenericsNode binder, detail::parse_for_lifetimes(reader));
+      ORVEK_RETURN_IF_ERROR(detail::parse_for_lifetimes(reader));
     } else {
       break;
     }
